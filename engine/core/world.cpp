@@ -1,0 +1,446 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+World* g_current = nullptr;
+
+void InsertByOrder(std::vector<Component*>& list, Component* c) {
+  int order = c->ExecutionOrder();
+  auto at = std::upper_bound(list.begin(), list.end(), order,
+                             [](int o, const Component* other) { return o < other->ExecutionOrder(); });
+  list.insert(at, c);
+}
+}  // namespace
+
+World::World() {
+  g_current = this;
+  auto persistent = std::make_unique<Scene>(*this, "DontDestroyOnLoad", nextSceneHandle_++, nullptr);
+  persistent->loaded_ = true;
+  persistent_ = persistent.get();
+  scenes_.push_back(std::move(persistent));
+}
+
+World::~World() {
+  // Scenes go newest first, each disposing its scope before its objects.
+  while (!scenes_.empty()) UnloadNow(*scenes_.back());
+  services_.clear();
+  while (!serviceOrder_.empty()) serviceOrder_.pop_back();
+  if (g_current == this) g_current = nullptr;
+}
+
+World* World::Current() { return g_current; }
+
+int World::AddPhaseHook(Phase phase, std::function<void()> hook, int order) {
+  auto& list = hooks_[phase];
+  int id = nextHook_++;
+  auto at = std::upper_bound(list.begin(), list.end(), order, [](int o, const Hook& h) { return o < h.order; });
+  list.insert(at, Hook{id, order, std::move(hook)});
+  return id;
+}
+
+void World::RemovePhaseHook(int id) {
+  for (auto& [phase, list] : hooks_)
+    std::erase_if(list, [id](const Hook& h) { return h.id == id; });
+}
+
+void World::RunHooks(Phase phase) {
+  auto it = hooks_.find(phase);
+  if (it == hooks_.end()) return;
+  // Copy: a hook may add or remove hooks.
+  auto list = it->second;
+  for (auto& h : list) h.fn();
+}
+
+void World::Step(double measuredSeconds) {
+  time_.BeginFrame(measuredSeconds);
+  RunHooks(Phase::Input);
+  RunHooks(Phase::UIEvents);
+  RunStarts();
+  for (Scene* s : loadedScenes())
+    if (s->ownServices() && s->servicesStarted_) s->ownServices()->Tick();
+  RunUpdates();
+  RunHooks(Phase::Tasks);
+  RunHooks(Phase::Tweens);
+  RunHooks(Phase::Navigation);
+  RunHooks(Phase::Physics);
+  RunLateUpdates();
+  RunHooks(Phase::LateUpdate);
+  RunHooks(Phase::Render);
+  EndOfFrame();
+  RunHooks(Phase::EndOfFrame);
+}
+
+// ---- scenes ----
+
+void World::RegisterScene(const std::string& name, SceneBuilder builder) { builders_[name] = std::move(builder); }
+
+bool World::LoadScene(const std::string& name) {
+  if (!HasScene(name)) {
+    Log::Error("Scene '{0}' is not known; nothing was loaded", name);
+    return false;
+  }
+  pendingLoad_ = name;
+  return true;
+}
+
+Scene* World::LoadSceneNow(const std::string& name) {
+  if (!HasScene(name)) {
+    Log::Error("Scene '{0}' is not known; nothing was loaded", name);
+    return nullptr;
+  }
+  for (size_t i = scenes_.size(); i-- > 0;)
+    if (scenes_[i].get() != persistent_) UnloadNow(*scenes_[i]);
+  active_ = BuildScene(name, nullptr);
+  return active_;
+}
+
+std::shared_ptr<SceneOperation> World::LoadSceneAdditive(const std::string& name, Scene* parent) {
+  auto op = std::make_shared<SceneOperation>();
+  if (!HasScene(name)) {
+    op->isDone = true;
+    op->failed = true;
+    op->error = "Scene '" + name + "' is not known";
+    Log::Error("{0}; nothing was loaded", op->error);
+    return op;
+  }
+  pending_.push_back({Pending::LoadAdditive, name, parent, op});
+  return op;
+}
+
+std::shared_ptr<SceneOperation> World::UnloadScene(Scene& scene) {
+  auto op = std::make_shared<SceneOperation>();
+  pending_.push_back({Pending::Unload, scene.name(), &scene, op});
+  return op;
+}
+
+std::vector<Scene*> World::loadedScenes() const {
+  std::vector<Scene*> out;
+  out.reserve(scenes_.size());
+  for (auto& s : scenes_)
+    if (s->loaded_) out.push_back(s.get());
+  return out;
+}
+
+Scene* World::BuildScene(const std::string& name, Scene* parent) {
+  auto owned = std::make_unique<Scene>(*this, name, nextSceneHandle_++, parent);
+  Scene* scene = owned.get();
+  scenes_.push_back(std::move(owned));
+  const SceneBuilder builder = builders_.at(name);
+  Build(*scene, [&] { builder(*scene); });
+  scene->loaded_ = true;
+  if (scene->ownServices()) scene->ownServices()->Initialize();
+  return scene;
+}
+
+void World::UnloadNow(Scene& s) {
+  // Scenes loaded under this one go first.
+  for (size_t i = scenes_.size(); i-- > 0;)
+    if (scenes_[i]->parent_ == &s) UnloadNow(*scenes_[i]);
+  if (s.services_) s.services_->Dispose();
+  for (auto& o : s.objects_)
+    if (!o->transform().parent()) Destroy(*o);
+  FlushDestroys();
+  Compact();
+  s.loaded_ = false;
+  s.services_.reset();
+  if (active_ == &s) active_ = nullptr;
+  std::erase_if(scenes_, [&](const std::unique_ptr<Scene>& p) { return p.get() == &s; });
+  if (persistent_ == &s) persistent_ = nullptr;
+}
+
+void World::DontDestroyOnLoad(Object& object) {
+  Object& root = object.transform().root().gameObject();
+  if (&root.scene() == persistent_) return;
+  root.transform().SetParent(nullptr);
+  // Move the whole subtree into the persistent scene.
+  std::vector<Object*> stack{&root};
+  while (!stack.empty()) {
+    Object* o = stack.back();
+    stack.pop_back();
+    auto& from = o->scene_->objects_;
+    auto it = std::find_if(from.begin(), from.end(), [o](auto& p) { return p.get() == o; });
+    if (it != from.end()) {
+      persistent_->objects_.push_back(std::move(*it));
+      from.erase(it);
+    }
+    o->scene_ = persistent_;
+    for (Transform* t : o->transform().children()) stack.push_back(&t->gameObject());
+  }
+}
+
+void World::Adopt(Object& o) {
+  Scene* to = &o.transform().parent()->gameObject().scene();
+  std::vector<Object*> stack{&o};
+  while (!stack.empty()) {
+    Object* x = stack.back();
+    stack.pop_back();
+    auto& from = x->scene_->objects_;
+    auto it = std::find_if(from.begin(), from.end(), [x](auto& p) { return p.get() == x; });
+    if (it != from.end()) {
+      to->objects_.push_back(std::move(*it));
+      from.erase(it);
+    }
+    x->scene_ = to;
+    for (Transform* t : x->transform().children()) stack.push_back(&t->gameObject());
+  }
+}
+
+// ---- objects ----
+
+Object& World::CreateObject(std::string name, Transform* parent) {
+  Scene* scene = parent ? &parent->gameObject().scene()
+                        : (!builds_.empty() ? builds_.back().scene : (active_ ? active_ : persistent_));
+  return CreateObjectIn(*scene, std::move(name), parent);
+}
+
+Object& World::CreateObjectIn(Scene& scene, std::string name, Transform* parent) {
+  Scene* target = parent ? &parent->gameObject().scene() : &scene;
+  auto owned = std::make_unique<Object>(*this, *target, std::move(name), NextInstanceId());
+  Object& o = *owned;
+  target->objects_.push_back(std::move(owned));
+  if (!builds_.empty()) {
+    o.building_ = true;
+    builds_.back().created.push_back(&o);
+  }
+  if (parent) o.transform().SetParent(parent, false);
+  return o;
+}
+
+void World::Build(Scene& scene, const std::function<void()>& fn, SceneServices* injector) {
+  builds_.push_back({&scene, injector, {}});
+  fn();
+  Build_ done = std::move(builds_.back());
+  builds_.pop_back();
+  SceneServices* services = done.injector ? done.injector : scene.services();
+  if (services)
+    for (Object* o : done.created)
+      if (!o->destroying_) services->Inject(*o);
+  for (Object* o : done.created) o->building_ = false;
+  for (Object* o : done.created)
+    if (o->activeInHierarchy_ && !o->destroying_) Awaken(*o);
+}
+
+Object& World::Instantiate(const Template& prefab, Transform* parent, SceneServices* injector) {
+  Scene& scene = parent ? parent->gameObject().scene() : (active_ ? *active_ : *persistent_);
+  Object* root = nullptr;
+  Build(scene, [&] {
+    root = &CreateObjectIn(scene, prefab.name, parent);
+    if (prefab.build) prefab.build(*root);
+  }, injector);
+  return *root;
+}
+
+Object& World::Instantiate(const Template& prefab, Vector3 position, Quaternion rotation, Transform* parent,
+                           SceneServices* injector) {
+  Scene& scene = parent ? parent->gameObject().scene() : (active_ ? *active_ : *persistent_);
+  Object* root = nullptr;
+  Build(scene, [&] {
+    root = &CreateObjectIn(scene, prefab.name, parent);
+    if (prefab.build) prefab.build(*root);
+    root->transform().SetPositionAndRotation(position, rotation);
+  }, injector);
+  return *root;
+}
+
+Object* World::Find(const std::string& name) const {
+  for (Scene* s : loadedScenes())
+    for (auto& o : s->objects())
+      if (o->activeInHierarchy() && !o->isDestroying() && o->name() == name) return o.get();
+  return nullptr;
+}
+
+// ---- lifecycle ----
+
+void World::RegisterComponent(Component& c, bool hasUpdate, bool hasLateUpdate, bool hasPause) {
+  c.hasUpdate_ = hasUpdate;
+  c.hasLateUpdate_ = hasLateUpdate;
+  c.hasPause_ = hasPause;
+  if (hasUpdate) InsertByOrder(updates_, &c);
+  if (hasLateUpdate) InsertByOrder(lateUpdates_, &c);
+  if (hasPause) pauseListeners_.push_back(&c);
+}
+
+void World::Awaken(Object& o) {
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    if (!o.activeInHierarchy_ || o.destroying_) return;
+    Component& c = *o.components_[i];
+    if (c.destroying_) continue;
+    if (!c.awoken_) {
+      c.awoken_ = true;
+      c.Awake();
+    }
+    if (c.enabled_ && o.activeInHierarchy_ && !c.destroying_) EnableComponent(c);
+  }
+}
+
+void World::EnableComponent(Component& c) {
+  if (c.live_ || c.destroying_) return;
+  c.live_ = true;
+  c.OnEnable();
+  QueueStart(c);
+}
+
+void World::DisableComponent(Component& c) {
+  if (!c.live_) return;
+  c.live_ = false;
+  c.OnDisable();
+}
+
+void World::QueueStart(Component& c) {
+  if (c.started_ || c.startQueued_) return;
+  c.startQueued_ = true;
+  startQueue_.push_back(&c);
+}
+
+void World::RunStarts() {
+  for (Scene* s : loadedScenes())
+    if (s->ownServices() && !s->servicesStarted_) {
+      s->servicesStarted_ = true;
+      s->ownServices()->Start();
+    }
+  std::vector<Component*> queue;
+  queue.swap(startQueue_);
+  for (Component* c : queue) {
+    c->startQueued_ = false;
+    if (c->destroying_ || !c->live_ || c->started_) continue;
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+void World::RunUpdates() {
+  // Index loop: components added during the loop are appended or inserted, and are not started yet.
+  size_t n = updates_.size();
+  std::vector<Component*> frame(updates_.begin(), updates_.begin() + n);
+  for (Component* c : frame)
+    if (c->started_ && c->live_ && !c->destroying_) c->Update();
+}
+
+void World::RunLateUpdates() {
+  std::vector<Component*> frame(lateUpdates_);
+  for (Component* c : frame)
+    if (c->started_ && c->live_ && !c->destroying_) c->LateUpdate();
+}
+
+void World::SetApplicationPaused(bool paused) {
+  application_.setPaused(paused);
+  std::vector<Component*> listeners(pauseListeners_);
+  for (Component* c : listeners)
+    if (c->live_ && !c->destroying_) c->OnApplicationPause(paused);
+}
+
+void World::Destroy(Object& object) {
+  if (object.destroying_) return;
+  std::vector<Object*> stack{&object};
+  while (!stack.empty()) {
+    Object* o = stack.back();
+    stack.pop_back();
+    o->destroying_ = true;
+    o->Kill();
+    for (auto& c : o->components_) {
+      c->destroying_ = true;
+      c->Kill();
+    }
+    for (Transform* t : o->transform().children()) stack.push_back(&t->gameObject());
+  }
+  destroyQueue_.push_back(&object);
+}
+
+void World::Destroy(Component& component) {
+  if (component.destroying_) return;
+  component.destroying_ = true;
+  component.Kill();
+  componentDestroyQueue_.push_back(&component);
+}
+
+void World::DestroyNow(Object& root) {
+  std::vector<Object*> order;
+  std::vector<Object*> stack{&root};
+  while (!stack.empty()) {
+    Object* o = stack.back();
+    stack.pop_back();
+    order.push_back(o);
+    auto& kids = o->transform().children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+  }
+  for (Object* o : order)
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      c.destroying_ = true;
+      if (c.live_) {
+        c.live_ = false;
+        c.OnDisable();
+      }
+      if (c.awoken_) {
+        c.awoken_ = false;
+        c.OnDestroy();
+      }
+    }
+  if (Transform* p = root.transform().parent()) p->DetachChild(&root.transform());
+  root.transform().parent_ = nullptr;
+}
+
+void World::FlushDestroys() {
+  while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+    if (!destroyQueue_.empty()) {
+      Object* o = destroyQueue_.front();
+      destroyQueue_.pop_front();
+      DestroyNow(*o);
+    } else {
+      Component* c = componentDestroyQueue_.front();
+      componentDestroyQueue_.pop_front();
+      if (c->live_) {
+        c->live_ = false;
+        c->OnDisable();
+      }
+      if (c->awoken_) {
+        c->awoken_ = false;
+        c->OnDestroy();
+      }
+    }
+    needsCompact_ = true;
+  }
+}
+
+void World::Compact() {
+  if (!needsCompact_) return;
+  needsCompact_ = false;
+  auto dead = [](const Component* c) { return c->destroying_ && !c->awoken_ && !c->live_; };
+  std::erase_if(updates_, dead);
+  std::erase_if(lateUpdates_, dead);
+  std::erase_if(pauseListeners_, dead);
+  std::erase_if(startQueue_, dead);
+  for (auto& s : scenes_) {
+    for (auto& o : s->objects_)
+      if (!o->destroying_) std::erase_if(o->components_, [&](const std::unique_ptr<Component>& c) { return dead(c.get()); });
+    std::erase_if(s->objects_, [](const std::unique_ptr<Object>& o) { return o->destroying_; });
+  }
+}
+
+void World::EndOfFrame() {
+  FlushDestroys();
+  Compact();
+  if (!pendingLoad_.empty()) {
+    std::string name;
+    name.swap(pendingLoad_);
+    LoadSceneNow(name);
+  }
+  auto ops = std::move(pending_);
+  pending_.clear();
+  for (auto& p : ops) {
+    if (p.kind == Pending::LoadAdditive) {
+      p.op->scene = BuildScene(p.name, p.target);
+    } else {
+      bool known = std::any_of(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == p.target; });
+      if (known) UnloadNow(*p.target);
+    }
+    p.op->isDone = true;
+  }
+}
+
+}  // namespace engine
