@@ -1,0 +1,102 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/math/rect.h"
+#include "engine/math/vector.h"
+#include "engine/render/texture.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Window;
+
+namespace engine {
+
+// Position in screen pixels (bottom-left origin), uv with its origin at the bottom left of the texture.
+struct Vertex2D {
+  Vector2 position;
+  Color color = Color::White();
+  Vector2 uv;
+};
+
+// The one drawing surface of the program, over an SDL_Renderer. Every coordinate given to it is in
+// drawable pixels with the origin at the bottom left, y up; it alone converts to SDL's top-left origin.
+// Everything is drawn alpha-blended.
+class RenderDevice {
+ public:
+  // A resizable window (high-DPI aware) with an accelerated vsync renderer, else a software one; null on failure.
+  static std::unique_ptr<RenderDevice> CreateWindow(const std::string& title, int width = 540, int height = 960);
+  // A software renderer on an off-screen RGBA surface; needs no display.
+  static std::unique_ptr<RenderDevice> CreateHeadless(int width, int height);
+
+  ~RenderDevice();
+  RenderDevice(const RenderDevice&) = delete;
+  RenderDevice& operator=(const RenderDevice&) = delete;
+
+  // Drawable size in pixels (a window's may change on resize; it is read again at each Clear).
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool headless() const { return window_ == nullptr; }
+  // Drawable pixels per window point (2 on a high-DPI display), for turning pointer positions into pixels.
+  float pixelsPerPoint() const;
+  void RefreshSize();
+
+  void Clear(Color color);
+  void Present();
+
+  void FillRect(Rect rect, Color color);
+  // Draws the uv part of the texture into dst, colour and alpha multiplied by tint, turned angleDeg
+  // counter-clockwise about dst's centre.
+  void DrawTexture(const Texture& texture, Rect dst, Rect uv = {0, 0, 1, 1}, Color tint = Color::White(),
+                   float angleDeg = 0);
+  // Triangles (three indices each); untextured when texture is null.
+  void DrawGeometry(std::span<const Vertex2D> vertices, std::span<const int> indices,
+                    const Texture* texture = nullptr);
+
+  // Nested clips intersect; PopClip restores the one before.
+  void PushClip(Rect rect);
+  void PopClip();
+  int clipDepth() const { return static_cast<int>(clips_.size()); }
+
+  // Rows top-down, pixels as in texture.h.
+  Texture CreateTexture(int width, int height, const std::vector<uint32_t>& rgbaPixels);
+
+  // Reading back what was drawn. Call after drawing and before Present: a window's back buffer is
+  // undefined after Present (the headless surface keeps its pixels).
+  Color ReadPixel(int x, int y);
+  // The whole frame, rows top-down, as in texture.h.
+  std::vector<uint32_t> ReadPixels();
+  bool SaveScreenshot(const std::filesystem::path& file);
+
+  SDL_Renderer* native() const { return renderer_; }
+  SDL_Window* window() const { return window_; }
+  // Textures uploaded so far (lazy uploads included), for tests.
+  int uploadCount() const { return uploads_; }
+
+  struct Life;
+
+ private:
+  RenderDevice() = default;
+  void ApplyClip();
+  bool Prepare(const Texture& texture);
+  float FlipY(float y) const { return static_cast<float>(height_) - y; }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::shared_ptr<Life> life_;
+  std::vector<Rect> clips_;
+  int width_ = 0;
+  int height_ = 0;
+  int uploads_ = 0;
+};
+
+// Writes pixels (rows top-down, as in texture.h) to a PNG file.
+bool SavePng(const std::filesystem::path& file, int width, int height, const std::vector<uint32_t>& rgbaPixels);
+
+}  // namespace engine
