@@ -1,0 +1,27 @@
+#pragma once
+#include "Core/ProcessService.h"
+#include "engine/core/component.h"
+
+namespace Quorvane {
+
+class LocalDB;
+
+// Cached coins and gems for quick affordability checks, and purchases. The save stays the truth.
+class CurrencyManager : public engine::Component, public ProcessService<CurrencyManager> {
+ public:
+  Quorvane::LocalDB* LocalDB = nullptr;
+  int Coins = 0;
+  int Gems = 0;
+
+  void Init() { UpdateCoinsAndGems(); }
+  void UpdateCoinsAndGems();
+  // Succeeds when the balance covers the price; changes cache and record together and does not save.
+  // A negative price is refused.
+  bool TryBuyWithCoins(int price);
+  bool TryBuyWithGems(int price);
+
+  void Awake() override { ClaimInstance(*this); }
+  void OnDestroy() override { ReleaseInstance(*this); }
+};
+
+}  // namespace Quorvane

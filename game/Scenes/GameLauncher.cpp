@@ -1,0 +1,25 @@
+#include "Scenes/GameLauncher.h"
+
+#include <cstdio>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace Quorvane {
+
+void GameLauncher::RegisterScenes(engine::World& world) {
+  world.RegisterScene(BootScene, [](engine::Scene& scene) { scene.CreateObject("Boot"); });
+}
+
+bool GameLauncher::Launch(engine::World& world, const LaunchOptions& options) {
+  RegisterScenes(world);
+  const std::string& first = options.scene.empty() ? std::string(BootScene) : options.scene;
+  if (!world.HasScene(first)) {
+    std::fprintf(stderr, "quorvane: there is no scene named '%s'\n", first.c_str());
+    return false;
+  }
+  world.LoadSceneNow(first);
+  return true;
+}
+
+}  // namespace Quorvane
