@@ -30,7 +30,7 @@ class CutoutMask {
   explicit CutoutMask(int resolution = 256) : resolution_(resolution) {}
 
   const Texture& Get(const CutoutParams& params);
-  // The dimmer's opacity at a uv point, as the texture holds it (0 in the hole).
+  // The dimmer's opacity at a uv point (0 in the hole); the texture samples it per pixel.
   static float AlphaAt(const CutoutParams& params, Vector2 uv);
 
   int rebuildCount() const { return rebuilds_; }

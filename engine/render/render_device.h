@@ -13,6 +13,7 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Vertex;
 struct SDL_Window;
 
 namespace engine {
@@ -82,6 +83,7 @@ class RenderDevice {
 
  private:
   RenderDevice() = default;
+  void Start();
   void ApplyClip();
   bool Prepare(const Texture& texture);
   float FlipY(float y) const { return static_cast<float>(height_) - y; }
@@ -91,6 +93,9 @@ class RenderDevice {
   SDL_Renderer* renderer_ = nullptr;
   std::shared_ptr<Life> life_;
   std::vector<Rect> clips_;
+  bool clippedOut_ = false;
+  bool ownsVideo_ = false;
+  std::vector<SDL_Vertex> scratch_;
   int width_ = 0;
   int height_ = 0;
   int uploads_ = 0;

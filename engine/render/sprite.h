@@ -3,12 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/color.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector.h"
 #include "engine/render/texture.h"
 
 namespace engine {
 
+class RenderDevice;
 class World;
 
 // A part of a texture to draw, tinted by the drawing colour. border is the nine-slice margin in
@@ -23,6 +25,11 @@ struct Sprite {
   explicit operator bool() const { return static_cast<bool>(texture); }
   bool sliced() const { return border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0; }
 };
+
+// Draws a sprite into dst: whole, or nine-sliced when it has borders, whose corners then keep
+// borderScale screen pixels per texture pixel (shrunk to fit a dst smaller than the corners).
+void DrawSprite(RenderDevice& device, const Sprite& sprite, Rect dst, Color tint = Color::White(),
+                float borderScale = 1);
 
 // Procedural white sprites standing in for art, a World service (world.Service<SpriteLibrary>()).
 // Each is generated once into pixels (anti-aliased, from signed distances) and cached; the texture
@@ -48,8 +55,6 @@ class SpriteLibrary {
   int generatedCount() const { return generated_; }
 
  private:
-  Sprite Cached(const std::string& key, const std::string& name);
-
   std::map<std::string, Sprite> cache_;
   int generated_ = 0;
 };

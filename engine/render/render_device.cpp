@@ -1,0 +1,311 @@
+#include "engine/render/render_device.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/render/texture_data.h"
+
+namespace engine {
+
+namespace {
+
+SDL_Color ToSdl(Color c) { return SDL_Color{c.R8(), c.G8(), c.B8(), c.A8()}; }
+
+// The pixels a float edge covers: those whose centres lie inside.
+int PixelEdge(float v) { return static_cast<int>(std::lround(v)); }
+
+}  // namespace
+
+std::unique_ptr<RenderDevice> RenderDevice::CreateWindow(const std::string& title, int width, int height) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    Log::Error("Could not start SDL video: {0}", SDL_GetError());
+    return nullptr;
+  }
+  std::unique_ptr<RenderDevice> d(new RenderDevice());
+  d->ownsVideo_ = true;
+  d->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!d->window_) {
+    Log::Error("Could not open a window: {0}", SDL_GetError());
+    return nullptr;
+  }
+  d->renderer_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!d->renderer_) {
+    Log::Warning("No accelerated renderer ({0}); drawing in software", SDL_GetError());
+    d->renderer_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!d->renderer_) {
+    Log::Error("Could not create a renderer: {0}", SDL_GetError());
+    return nullptr;
+  }
+  d->Start();
+  return d;
+}
+
+std::unique_ptr<RenderDevice> RenderDevice::CreateHeadless(int width, int height) {
+  std::unique_ptr<RenderDevice> d(new RenderDevice());
+  d->surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
+                                               SDL_PIXELFORMAT_RGBA32);
+  if (!d->surface_) {
+    Log::Error("Could not create an off-screen surface: {0}", SDL_GetError());
+    return nullptr;
+  }
+  d->renderer_ = SDL_CreateSoftwareRenderer(d->surface_);
+  if (!d->renderer_) {
+    Log::Error("Could not create a software renderer: {0}", SDL_GetError());
+    return nullptr;
+  }
+  d->Start();
+  return d;
+}
+
+void RenderDevice::Start() {
+  life_ = std::make_shared<Life>();
+  life_->renderer = renderer_;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  RefreshSize();
+}
+
+RenderDevice::~RenderDevice() {
+  // Textures still held elsewhere see the life end and leave their SDL textures to the renderer.
+  life_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (ownsVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void RenderDevice::RefreshSize() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {
+    width_ = w;
+    height_ = h;
+  }
+}
+
+float RenderDevice::pixelsPerPoint() const {
+  if (!window_) return 1;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return w > 0 ? static_cast<float>(width_) / static_cast<float>(w) : 1.0f;
+}
+
+void RenderDevice::Clear(Color color) {
+  RefreshSize();
+  clips_.clear();
+  ApplyClip();
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, color.R8(), color.G8(), color.B8(), color.A8());
+  SDL_RenderClear(renderer_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void RenderDevice::Present() { SDL_RenderPresent(renderer_); }
+
+void RenderDevice::FillRect(Rect rect, Color color) {
+  if (clippedOut_ || rect.width <= 0 || rect.height <= 0 || color.a <= 0) return;
+  SDL_FRect r{rect.x, FlipY(rect.yMax()), rect.width, rect.height};
+  SDL_SetRenderDrawColor(renderer_, color.R8(), color.G8(), color.B8(), color.A8());
+  SDL_RenderFillRectF(renderer_, &r);
+}
+
+bool RenderDevice::Prepare(const Texture& texture) {
+  Texture::Data* d = texture.data_.get();
+  if (!d) return false;
+  auto owner = d->owner.lock();
+  if (owner == life_ && d->native) return true;
+  if (!d->keepsPixels) {
+    if (!owner) return false;  // its device is gone
+    Log::Warning("A texture made by another device cannot be drawn here");
+    return false;
+  }
+  // A pixel texture: upload it here (again, if another device had it).
+  if (d->native && owner) SDL_DestroyTexture(d->native);
+  d->native = nullptr;
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, d->width,
+                                     d->height);
+  if (!t) {
+    Log::Error("Could not create a {0}x{1} texture: {2}", d->width, d->height, SDL_GetError());
+    return false;
+  }
+  SDL_UpdateTexture(t, nullptr, d->pixels.data(), d->width * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  d->native = t;
+  d->owner = life_;
+  ++uploads_;
+  return true;
+}
+
+Texture RenderDevice::CreateTexture(int width, int height, const std::vector<uint32_t>& rgbaPixels) {
+  if (width <= 0 || height <= 0 || rgbaPixels.size() != static_cast<size_t>(width) * height) {
+    Log::Error("CreateTexture needs width * height pixels ({0}x{1}, got {2})", width, height, rgbaPixels.size());
+    return {};
+  }
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (!t) {
+    Log::Error("Could not create a {0}x{1} texture: {2}", width, height, SDL_GetError());
+    return {};
+  }
+  SDL_UpdateTexture(t, nullptr, rgbaPixels.data(), width * 4);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  auto d = std::make_shared<Texture::Data>();
+  d->width = width;
+  d->height = height;
+  d->native = t;
+  d->owner = life_;
+  ++uploads_;
+  return Texture(std::move(d));
+}
+
+void RenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv, Color tint, float angleDeg) {
+  if (clippedOut_ || dst.width == 0 || dst.height == 0 || tint.a <= 0) return;
+  if (!Prepare(texture)) return;
+  SDL_Texture* t = texture.data_->native;
+  float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
+
+  // Negative extents mirror the picture.
+  int flip = SDL_FLIP_NONE;
+  if (dst.width < 0) { dst.x += dst.width; dst.width = -dst.width; flip ^= SDL_FLIP_HORIZONTAL; }
+  if (dst.height < 0) { dst.y += dst.height; dst.height = -dst.height; flip ^= SDL_FLIP_VERTICAL; }
+  if (uv.width < 0) { uv.x += uv.width; uv.width = -uv.width; flip ^= SDL_FLIP_HORIZONTAL; }
+  if (uv.height < 0) { uv.y += uv.height; uv.height = -uv.height; flip ^= SDL_FLIP_VERTICAL; }
+
+  // uv has its origin at the bottom left; SDL's source rows run top-down.
+  int sx0 = PixelEdge(uv.xMin() * tw), sx1 = PixelEdge(uv.xMax() * tw);
+  int sy0 = PixelEdge((1 - uv.yMax()) * th), sy1 = PixelEdge((1 - uv.yMin()) * th);
+  SDL_Rect src{sx0, sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
+  SDL_FRect out{dst.x, FlipY(dst.yMax()), dst.width, dst.height};
+
+  SDL_SetTextureColorMod(t, tint.R8(), tint.G8(), tint.B8());
+  SDL_SetTextureAlphaMod(t, tint.A8());
+  if (angleDeg == 0 && flip == SDL_FLIP_NONE) {
+    SDL_RenderCopyF(renderer_, t, &src, &out);
+  } else {
+    // SDL turns clockwise on its y-down screen, which is clockwise to the eye too.
+    SDL_RenderCopyExF(renderer_, t, &src, &out, -angleDeg, nullptr, static_cast<SDL_RendererFlip>(flip));
+  }
+}
+
+void RenderDevice::DrawGeometry(std::span<const Vertex2D> vertices, std::span<const int> indices,
+                                const Texture* texture) {
+  if (clippedOut_ || vertices.empty() || indices.size() < 3) return;
+  SDL_Texture* t = nullptr;
+  if (texture && *texture) {
+    if (!Prepare(*texture)) return;
+    t = texture->data_->native;
+  }
+  scratch_.resize(vertices.size());
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    const Vertex2D& v = vertices[i];
+    scratch_[i] = SDL_Vertex{SDL_FPoint{v.position.x, FlipY(v.position.y)}, ToSdl(v.color),
+                             SDL_FPoint{v.uv.x, 1 - v.uv.y}};
+  }
+  int count = static_cast<int>(indices.size() / 3 * 3);
+  for (int i = 0; i < count; ++i) {
+    if (indices[i] < 0 || indices[i] >= static_cast<int>(vertices.size())) {
+      Log::Error("DrawGeometry index {0} is outside {1} vertices", indices[i], vertices.size());
+      return;
+    }
+  }
+  if (SDL_RenderGeometry(renderer_, t, scratch_.data(), static_cast<int>(scratch_.size()), indices.data(),
+                         count) != 0) {
+    Log::Error("SDL_RenderGeometry failed: {0}", SDL_GetError());
+  }
+}
+
+void RenderDevice::PushClip(Rect rect) {
+  if (!clips_.empty()) {
+    const Rect& o = clips_.back();
+    float x0 = std::max(o.xMin(), rect.xMin()), y0 = std::max(o.yMin(), rect.yMin());
+    float x1 = std::min(o.xMax(), rect.xMax()), y1 = std::min(o.yMax(), rect.yMax());
+    rect = Rect::MinMax(x0, y0, std::max(x0, x1), std::max(y0, y1));
+  }
+  clips_.push_back(rect);
+  ApplyClip();
+}
+
+void RenderDevice::PopClip() {
+  if (clips_.empty()) {
+    Log::Warning("PopClip without a PushClip");
+    return;
+  }
+  clips_.pop_back();
+  ApplyClip();
+}
+
+void RenderDevice::ApplyClip() {
+  clippedOut_ = false;
+  if (clips_.empty()) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  const Rect& c = clips_.back();
+  int x0 = PixelEdge(c.xMin()), x1 = PixelEdge(c.xMax());
+  int top = PixelEdge(FlipY(c.yMax())), bottom = PixelEdge(FlipY(c.yMin()));
+  // An empty clip shows nothing; SDL would read it as no clip at all.
+  if (x1 <= x0 || bottom <= top) {
+    clippedOut_ = true;
+    return;
+  }
+  SDL_Rect r{x0, top, x1 - x0, bottom - top};
+  SDL_RenderSetClipRect(renderer_, &r);
+}
+
+Color RenderDevice::ReadPixel(int x, int y) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color::Clear();
+  SDL_Rect r{x, height_ - 1 - y, 1, 1};
+  uint32_t p = 0;
+  int rc = SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA8888, &p, 4);
+  if (rc != 0) {
+    Log::Error("Could not read a pixel: {0}", SDL_GetError());
+    return Color::Clear();
+  }
+  return UnpackRGBA(p);
+}
+
+std::vector<uint32_t> RenderDevice::ReadPixels() {
+  std::vector<uint32_t> out(static_cast<size_t>(width_) * height_);
+  int rc = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA8888, out.data(), width_ * 4);
+  if (rc != 0) {
+    Log::Error("Could not read the frame: {0}", SDL_GetError());
+    return {};
+  }
+  return out;
+}
+
+bool RenderDevice::SaveScreenshot(const std::filesystem::path& file) {
+  auto pixels = ReadPixels();
+  if (pixels.empty()) return false;
+  return SavePng(file, width_, height_, pixels);
+}
+
+bool SavePng(const std::filesystem::path& file, int width, int height, const std::vector<uint32_t>& rgbaPixels) {
+  if (width <= 0 || height <= 0 || rgbaPixels.size() != static_cast<size_t>(width) * height) {
+    Log::Error("No picture to write to {0}", file.string());
+    return false;
+  }
+  // SDL only reads the pixels here.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(rgbaPixels.data()), width, height, 32,
+                                                      width * 4, SDL_PIXELFORMAT_RGBA8888);
+  if (!s) {
+    Log::Error("Could not wrap the picture for {0}: {1}", file.string(), SDL_GetError());
+    return false;
+  }
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  int rc = IMG_SavePNG(s, file.string().c_str());
+  SDL_FreeSurface(s);
+  if (rc != 0) {
+    Log::Error("Could not write {0}: {1}", file.string(), IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

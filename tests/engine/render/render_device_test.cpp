@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/render/render_device.h"
+#include "render_test_util.h"
+
+namespace {
+
+using engine::Color;
+using engine::PackRGBA;
+using engine::Rect;
+using engine::RenderDevice;
+using engine::Texture;
+using engine::Vector2;
+using engine::Vertex2D;
+using render_test::Near;
+
+const Color kRed = Color::Red(), kGreen = Color::Green(), kBlue = Color::Blue(), kWhite = Color::White();
+const Color kBlack = Color::Black();
+
+// 8x8, rows top-down: red | green over blue | white.
+std::vector<uint32_t> Quadrants() {
+  std::vector<uint32_t> px(64);
+  for (int row = 0; row < 8; ++row)
+    for (int col = 0; col < 8; ++col) {
+      Color c = row < 4 ? (col < 4 ? kRed : kGreen) : (col < 4 ? kBlue : kWhite);
+      px[row * 8 + col] = PackRGBA(c);
+    }
+  return px;
+}
+
+class Device : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device = RenderDevice::CreateHeadless(64, 48);
+    ASSERT_TRUE(device);
+    device->Clear(kBlack);
+  }
+  Color At(int x, int y) { return device->ReadPixel(x, y); }
+
+  engine::LogCapture log;
+  std::unique_ptr<RenderDevice> device;
+};
+
+TEST_F(Device, HeadlessHasTheAskedSize) {
+  EXPECT_EQ(device->width(), 64);
+  EXPECT_EQ(device->height(), 48);
+  EXPECT_TRUE(device->headless());
+  EXPECT_TRUE(Near(At(0, 0), kBlack));
+  EXPECT_TRUE(Near(At(-1, 0), Color::Clear())) << "outside reads clear";
+}
+
+TEST_F(Device, FillRectHasItsOriginAtTheBottomLeft) {
+  device->FillRect({10, 5, 20, 10}, kRed);
+  EXPECT_TRUE(Near(At(10, 5), kRed));
+  EXPECT_TRUE(Near(At(29, 14), kRed));
+  EXPECT_TRUE(Near(At(10, 4), kBlack)) << "the row below the rect";
+  EXPECT_TRUE(Near(At(10, 15), kBlack)) << "the row above the rect";
+  EXPECT_TRUE(Near(At(9, 5), kBlack));
+  EXPECT_TRUE(Near(At(30, 5), kBlack));
+  EXPECT_TRUE(Near(At(10, 48 - 6), kBlack)) << "not drawn from the top";
+}
+
+TEST_F(Device, FillRectBlendsByAlpha) {
+  device->FillRect({0, 0, 64, 48}, kWhite.WithAlpha(0.5f));
+  EXPECT_TRUE(Near(At(3, 3), Color(0.5f, 0.5f, 0.5f, 1)));
+}
+
+TEST_F(Device, DrawTextureKeepsRowsTopDownAndUvBottomUp) {
+  Texture t = device->CreateTexture(8, 8, Quadrants());
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t.width(), 8);
+  device->DrawTexture(t, {10, 10, 8, 8});
+  EXPECT_TRUE(Near(At(11, 16), kRed));
+  EXPECT_TRUE(Near(At(16, 16), kGreen));
+  EXPECT_TRUE(Near(At(11, 11), kBlue));
+  EXPECT_TRUE(Near(At(16, 11), kWhite));
+
+  // The upper right quarter of the texture is its green part.
+  device->DrawTexture(t, {30, 10, 8, 8}, {0.5f, 0.5f, 0.5f, 0.5f});
+  EXPECT_TRUE(Near(At(31, 11), kGreen));
+  EXPECT_TRUE(Near(At(37, 17), kGreen));
+}
+
+TEST_F(Device, DrawTextureMultipliesByTint) {
+  Texture white = device->CreateTexture(4, 4, std::vector<uint32_t>(16, 0xFFFFFFFFu));
+  device->DrawTexture(white, {0, 0, 8, 8}, {0, 0, 1, 1}, Color(1, 0.5f, 0, 1));
+  EXPECT_TRUE(Near(At(4, 4), Color(1, 0.5f, 0, 1)));
+  device->DrawTexture(white, {20, 0, 8, 8}, {0, 0, 1, 1}, Color(0, 0, 1, 0.5f));
+  EXPECT_TRUE(Near(At(24, 4), Color(0, 0, 0.5f, 1)));
+  // The texture's own alpha multiplies too.
+  Texture faint = device->CreateTexture(1, 1, {PackRGBA(255, 255, 255, 128)});
+  device->DrawTexture(faint, {40, 0, 8, 8}, {0, 0, 1, 1}, Color(0, 1, 0, 0.5f));
+  EXPECT_TRUE(Near(At(44, 4), Color(0, 0.25f, 0, 1), 3));
+}
+
+TEST_F(Device, DrawTextureTurnsCounterClockwise) {
+  // Top half red, bottom half blue; a quarter turn counter-clockwise puts red on the left.
+  std::vector<uint32_t> px(64);
+  for (int i = 0; i < 64; ++i) px[i] = PackRGBA(i < 32 ? kRed : kBlue);
+  Texture t = device->CreateTexture(8, 8, px);
+  device->DrawTexture(t, {20, 20, 8, 8}, {0, 0, 1, 1}, kWhite, 90);
+  EXPECT_TRUE(Near(At(21, 24), kRed));
+  EXPECT_TRUE(Near(At(26, 24), kBlue));
+}
+
+TEST_F(Device, NestedClipsIntersectAndPopRestores) {
+  device->PushClip({0, 0, 32, 48});
+  device->FillRect({0, 0, 64, 48}, kWhite);
+  device->PushClip({16, 10, 32, 10});
+  EXPECT_EQ(device->clipDepth(), 2);
+  device->FillRect({0, 0, 64, 48}, kRed);
+  device->PopClip();
+  device->FillRect({0, 40, 64, 8}, kGreen);
+  device->PopClip();
+  device->FillRect({0, 0, 64, 2}, kBlue);
+
+  EXPECT_TRUE(Near(At(5, 12), kWhite));
+  EXPECT_TRUE(Near(At(20, 12), kRed)) << "inside both clips";
+  EXPECT_TRUE(Near(At(20, 25), kWhite)) << "above the inner clip";
+  EXPECT_TRUE(Near(At(40, 12), kBlack)) << "outside the outer clip";
+  EXPECT_TRUE(Near(At(10, 44), kGreen)) << "the outer clip came back";
+  EXPECT_TRUE(Near(At(50, 44), kBlack));
+  EXPECT_TRUE(Near(At(50, 1), kBlue)) << "no clip after the last pop";
+}
+
+TEST_F(Device, EmptyClipDrawsNothing) {
+  device->PushClip({0, 0, 10, 10});
+  device->PushClip({20, 20, 10, 10});
+  device->FillRect({0, 0, 64, 48}, kWhite);
+  Texture t = device->CreateTexture(8, 8, Quadrants());
+  device->DrawTexture(t, {0, 0, 64, 48});
+  device->PopClip();
+  device->PopClip();
+  EXPECT_TRUE(Near(At(5, 5), kBlack));
+  EXPECT_TRUE(Near(At(25, 25), kBlack));
+}
+
+TEST_F(Device, DrawGeometryColoursTrianglesFromTheBottomLeft) {
+  // One triangle over the lower left half, red at the origin, green right, blue up.
+  std::array<Vertex2D, 3> v{Vertex2D{{0, 0}, kRed, {}}, Vertex2D{{48, 0}, kGreen, {}}, Vertex2D{{0, 48}, kBlue, {}}};
+  std::array<int, 3> idx{0, 1, 2};
+  device->DrawGeometry(v, idx);
+  Color nearRed = At(2, 2), nearGreen = At(44, 1), nearBlue = At(1, 44);
+  EXPECT_GT(nearRed.r, 0.85f);
+  EXPECT_GT(nearGreen.g, 0.85f);
+  EXPECT_GT(nearBlue.b, 0.85f);
+  EXPECT_TRUE(Near(At(40, 40), kBlack)) << "outside the triangle";
+  Color mid = At(16, 16);
+  EXPECT_NEAR(mid.r + mid.g + mid.b, 1.0f, 0.05f) << "colours interpolate";
+}
+
+TEST_F(Device, DrawGeometryMapsTexturesWithUvFromTheBottomLeft) {
+  Texture t = device->CreateTexture(8, 8, Quadrants());
+  std::array<Vertex2D, 4> v{Vertex2D{{0, 0}, kWhite, {0, 0}}, Vertex2D{{16, 0}, kWhite, {1, 0}},
+                            Vertex2D{{16, 16}, kWhite, {1, 1}}, Vertex2D{{0, 16}, kWhite, {0, 1}}};
+  std::array<int, 6> idx{0, 1, 2, 0, 2, 3};
+  device->DrawGeometry(v, idx, &t);
+  EXPECT_TRUE(Near(At(3, 3), kBlue));
+  EXPECT_TRUE(Near(At(12, 3), kWhite));
+  EXPECT_TRUE(Near(At(3, 12), kRed));
+  EXPECT_TRUE(Near(At(12, 12), kGreen));
+}
+
+TEST_F(Device, DrawGeometryRefusesBadIndices) {
+  std::array<Vertex2D, 3> v{Vertex2D{{0, 0}, kRed, {}}, Vertex2D{{48, 0}, kRed, {}}, Vertex2D{{0, 48}, kRed, {}}};
+  std::array<int, 3> idx{0, 1, 3};
+  device->DrawGeometry(v, idx);
+  EXPECT_TRUE(Near(At(2, 2), kBlack));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "index 3"), 1);
+}
+
+TEST(DeviceTextures, PixelTexturesUploadOnceAndMoveBetweenDevices) {
+  Texture t = Texture::FromPixels(8, 8, Quadrants());
+  ASSERT_TRUE(t);
+  ASSERT_NE(t.pixels(), nullptr);
+  for (int round = 0; round < 2; ++round) {
+    auto device = RenderDevice::CreateHeadless(16, 16);
+    device->Clear(kBlack);
+    device->DrawTexture(t, {0, 0, 8, 8});
+    device->DrawTexture(t, {8, 8, 8, 8});
+    EXPECT_EQ(device->uploadCount(), 1);
+    EXPECT_TRUE(Near(device->ReadPixel(1, 6), kRed));
+    EXPECT_TRUE(Near(device->ReadPixel(14, 9), kWhite));
+  }
+  EXPECT_TRUE(t) << "a pixel texture outlives its devices";
+}
+
+TEST(DeviceTextures, DeviceTexturesReadNullOnceTheDeviceIsGone) {
+  engine::LogCapture log;
+  Texture kept;
+  {
+    auto device = RenderDevice::CreateHeadless(8, 8);
+    kept = device->CreateTexture(8, 8, Quadrants());
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(kept.pixels(), nullptr);
+  }
+  EXPECT_FALSE(kept);
+  EXPECT_EQ(kept.width(), 8);
+  auto other = RenderDevice::CreateHeadless(8, 8);
+  other->Clear(kBlack);
+  other->DrawTexture(kept, {0, 0, 8, 8});
+  EXPECT_TRUE(Near(other->ReadPixel(1, 1), kBlack));
+}
+
+TEST(DeviceTextures, CreateTextureRefusesAWrongPixelCount) {
+  engine::LogCapture log;
+  auto device = RenderDevice::CreateHeadless(8, 8);
+  EXPECT_FALSE(device->CreateTexture(4, 4, std::vector<uint32_t>(15)));
+  EXPECT_FALSE(Texture::FromPixels(4, 4, std::vector<uint32_t>(15)));
+  EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+}
+
+TEST(WindowDevice, OpensAPortraitWindowUnderTheDummyDriver) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (!driver || std::string(driver) != "dummy") GTEST_SKIP() << "needs SDL_VIDEODRIVER=dummy";
+  engine::LogCapture log;
+  auto device = RenderDevice::CreateWindow("test");
+  ASSERT_TRUE(device);
+  EXPECT_FALSE(device->headless());
+  EXPECT_EQ(device->width(), 540);
+  EXPECT_EQ(device->height(), 960);
+  EXPECT_FLOAT_EQ(device->pixelsPerPoint(), 1);
+  device->Clear(kBlack);
+  device->FillRect({0, 0, 10, 10}, kRed);
+  EXPECT_TRUE(Near(device->ReadPixel(5, 5), kRed));
+  EXPECT_TRUE(Near(device->ReadPixel(5, 15), kBlack));
+  device->Present();
+}
+
+}  // namespace
