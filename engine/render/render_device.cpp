@@ -164,32 +164,55 @@ Texture RenderDevice::CreateTexture(int width, int height, const std::vector<uin
 }
 
 void RenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv, Color tint, float angleDeg) {
-  if (clippedOut_ || dst.width == 0 || dst.height == 0 || tint.a <= 0) return;
+  if (clippedOut_ || dst.width == 0 || dst.height == 0 || uv.width == 0 || uv.height == 0 || tint.a <= 0) return;
   if (!Prepare(texture)) return;
   SDL_Texture* t = texture.data_->native;
   float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
 
   // Negative extents mirror the picture.
-  int flip = SDL_FLIP_NONE;
-  if (dst.width < 0) { dst.x += dst.width; dst.width = -dst.width; flip ^= SDL_FLIP_HORIZONTAL; }
-  if (dst.height < 0) { dst.y += dst.height; dst.height = -dst.height; flip ^= SDL_FLIP_VERTICAL; }
-  if (uv.width < 0) { uv.x += uv.width; uv.width = -uv.width; flip ^= SDL_FLIP_HORIZONTAL; }
-  if (uv.height < 0) { uv.y += uv.height; uv.height = -uv.height; flip ^= SDL_FLIP_VERTICAL; }
+  bool flipX = false, flipY = false;
+  if (dst.width < 0) { dst.x += dst.width; dst.width = -dst.width; flipX = !flipX; }
+  if (dst.height < 0) { dst.y += dst.height; dst.height = -dst.height; flipY = !flipY; }
+  if (uv.width < 0) { uv.x += uv.width; uv.width = -uv.width; flipX = !flipX; }
+  if (uv.height < 0) { uv.y += uv.height; uv.height = -uv.height; flipY = !flipY; }
 
-  // uv has its origin at the bottom left; SDL's source rows run top-down.
-  int sx0 = PixelEdge(uv.xMin() * tw), sx1 = PixelEdge(uv.xMax() * tw);
-  int sy0 = PixelEdge((1 - uv.yMax()) * th), sy1 = PixelEdge((1 - uv.yMin()) * th);
-  SDL_Rect src{sx0, sy0, std::max(1, sx1 - sx0), std::max(1, sy1 - sy0)};
-  SDL_FRect out{dst.x, FlipY(dst.yMax()), dst.width, dst.height};
+  // Texel edges; uv has its origin at the bottom left, SDL's source rows run top-down.
+  float sx0 = uv.xMin() * tw, sx1 = uv.xMax() * tw;
+  float sy0 = (1 - uv.yMax()) * th, sy1 = (1 - uv.yMin()) * th;
+  const float eps = 1e-3f;
+  int ix0 = static_cast<int>(std::floor(sx0 + eps)), ix1 = std::max(ix0 + 1, static_cast<int>(std::ceil(sx1 - eps)));
+  int iy0 = static_cast<int>(std::floor(sy0 + eps)), iy1 = std::max(iy0 + 1, static_cast<int>(std::ceil(sy1 - eps)));
+  SDL_Rect src{ix0, iy0, ix1 - ix0, iy1 - iy0};
 
+  // SDL copies whole texels: a uv cut between texels draws the whole texels into a larger rect,
+  // clipped back to dst. (Turned pictures round to whole texels instead.)
+  Rect out = dst;
+  bool cut = angleDeg == 0 && (ix0 < sx0 - eps || ix1 > sx1 + eps || iy0 < sy0 - eps || iy1 > sy1 + eps);
+  if (cut) {
+    float kx = dst.width / (sx1 - sx0), ky = dst.height / (sy1 - sy0);
+    float left = (sx0 - ix0) * kx, right = (ix1 - sx1) * kx;
+    float top = (sy0 - iy0) * ky, bottom = (iy1 - sy1) * ky;
+    if (flipX) std::swap(left, right);
+    if (flipY) std::swap(top, bottom);
+    out = Rect(dst.x - left, dst.y - bottom, dst.width + left + right, dst.height + top + bottom);
+    PushClip(dst);
+    if (clippedOut_) {
+      PopClip();
+      return;
+    }
+  }
+
+  SDL_FRect rect{out.x, FlipY(out.yMax()), out.width, out.height};
   SDL_SetTextureColorMod(t, tint.R8(), tint.G8(), tint.B8());
   SDL_SetTextureAlphaMod(t, tint.A8());
-  if (angleDeg == 0 && flip == SDL_FLIP_NONE) {
-    SDL_RenderCopyF(renderer_, t, &src, &out);
+  if (angleDeg == 0 && !flipX && !flipY) {
+    SDL_RenderCopyF(renderer_, t, &src, &rect);
   } else {
-    // SDL turns clockwise on its y-down screen, which is clockwise to the eye too.
-    SDL_RenderCopyExF(renderer_, t, &src, &out, -angleDeg, nullptr, static_cast<SDL_RendererFlip>(flip));
+    int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    // SDL's angle turns clockwise on screen, ours counter-clockwise.
+    SDL_RenderCopyExF(renderer_, t, &src, &rect, -angleDeg, nullptr, static_cast<SDL_RendererFlip>(flip));
   }
+  if (cut) PopClip();
 }
 
 void RenderDevice::DrawGeometry(std::span<const Vertex2D> vertices, std::span<const int> indices,

@@ -108,6 +108,21 @@ TEST_F(Device, DrawTextureTurnsCounterClockwise) {
   EXPECT_TRUE(Near(At(26, 24), kBlue));
 }
 
+TEST_F(Device, DrawTextureKeepsUvBetweenTexelsAndMirrors) {
+  Texture t = device->CreateTexture(2, 1, {PackRGBA(kRed), PackRGBA(kGreen)});
+  // The middle half of the texture: a quarter texel of red, then green.
+  device->DrawTexture(t, {0, 0, 8, 4}, {0.25f, 0, 0.5f, 1});
+  EXPECT_GT(At(0, 1).r, 0.9f);
+  EXPECT_GT(At(7, 1).g, 0.9f);
+  EXPECT_TRUE(Near(At(8, 1), kBlack)) << "the whole texels drawn stay inside dst";
+  EXPECT_TRUE(Near(At(3, 4), kBlack));
+  EXPECT_EQ(device->clipDepth(), 0);
+  // A negative width mirrors: green on the left.
+  device->DrawTexture(t, {28, 10, -8, 4});
+  EXPECT_TRUE(Near(At(21, 11), kGreen));
+  EXPECT_TRUE(Near(At(26, 11), kRed));
+}
+
 TEST_F(Device, NestedClipsIntersectAndPopRestores) {
   device->PushClip({0, 0, 32, 48});
   device->FillRect({0, 0, 64, 48}, kWhite);
