@@ -1,0 +1,92 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "engine/anim/animator.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/render/billboard.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/renderer.h"
+#include "engine/render/world_renderer.h"
+#include "engine/testing/harness.h"
+
+namespace {
+
+using namespace engine;
+
+// A battlefield of cols x rows tiles, walls around every fifth tile, a unit with a bar on every third.
+struct Field {
+  testing::Harness h;
+  Camera* cam = nullptr;
+
+  Field(int cols, int rows, bool withDevice) {
+    if (withDevice) h.world().Service<Renderer>().SetDevice(RenderDevice::CreateHeadless(540, 960));
+    Object& c = h.world().CreateObject("Main Camera");
+    c.setTag("MainCamera");
+    c.transform().setRotation(Quaternion::Euler(55, 0, 0));
+    float apothem = kHexCornerRadius * std::sqrt(3.0f) / 2;
+    Vector3 centre{(cols - 1) * 0.75f * kHexCornerRadius, 0, (rows - 1) * apothem};
+    c.transform().setPosition(centre - c.transform().forward() * 100);
+    cam = &c.AddComponent<Camera>();
+    cam->orthographicSize = 55;
+    cam->SetPixelSize(540, 960);
+    auto player = MakeMaterial("PlayerHex", Color::FromBytes(60, 110, 220));
+    auto enemy = MakeMaterial("EnemyHex", Color::FromBytes(210, 70, 60));
+    auto wall = MakeMaterial("Wall", Color::FromBytes(200, 200, 200));
+    auto unit = MakeMaterial("Unit", Color::FromBytes(40, 200, 80));
+    int n = 0;
+    for (int col = 0; col < cols; ++col)
+      for (int row = 0; row < rows; ++row, ++n) {
+        Vector3 p{col * 1.5f * kHexCornerRadius, 0, row * 2 * apothem + (col & 1 ? apothem : 0)};
+        Object& tile = h.world().CreateObject("Hex");
+        tile.transform().setPosition(p);
+        h.world().CreateObject("Model", &tile.transform())
+            .AddComponent<MeshRenderer>(PrimitiveType::HexPrism, row < rows / 2 ? player : enemy);
+        if (n % 5 == 0)
+          for (int j = 0; j < 6; ++j) {
+            float a = -(30 + 60.0f * j) * 0.017453293f;
+            Object& w = h.world().CreateObject("Wall");
+            w.transform().setPosition(p + Vector3{std::cos(a) * apothem, 1.25f, std::sin(a) * apothem});
+            // Along the edge: perpendicular to the way out through its midpoint.
+            w.transform().setRotation(Quaternion::LookRotation({std::sin(a), 0, -std::cos(a)}));
+            w.transform().setLocalScale({0.35f, 1.5f, kHexCornerRadius});
+            w.AddComponent<MeshRenderer>(PrimitiveType::Box, wall);
+          }
+        if (n % 3 == 0) {
+          Object& u = h.world().CreateObject("Unit");
+          u.transform().setPosition(p + Vector3{1, 0.5f, 0});
+          Object& model = h.world().CreateObject("Model", &u.transform());
+          model.transform().setLocalPosition({0, 1, 0});
+          model.AddComponent<MeshRenderer>(PrimitiveType::Capsule, unit);
+          u.AddComponent<Animator>().SetBool("isWalking", true);
+          Object& bar = h.world().CreateObject("Bar", &u.transform());
+          bar.transform().setLocalPosition({0, 3, 0});
+          bar.AddComponent<WorldBar>().fill = 0.7f;
+        }
+      }
+  }
+};
+
+void BM_BuildWorld(benchmark::State& state) {
+  Field f(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)), false);
+  auto& w = f.h.world().Service<WorldRenderer>();
+  for (auto _ : state) {
+    w.Build(*f.cam);
+    benchmark::DoNotOptimize(w.indices().data());
+  }
+  state.counters["triangles"] = w.stats().triangles;
+  state.counters["renderers"] = w.rendererCount();
+}
+BENCHMARK(BM_BuildWorld)->Arg(10)->Arg(18)->Unit(benchmark::kMicrosecond);
+
+// A whole headless frame: animators, bars, the world through the software renderer.
+void BM_HeadlessFrame(benchmark::State& state) {
+  Field f(static_cast<int>(state.range(0)), static_cast<int>(state.range(0)), true);
+  for (auto _ : state) f.h.Step();
+  state.counters["triangles"] = f.h.world().Service<WorldRenderer>().stats().triangles;
+}
+BENCHMARK(BM_HeadlessFrame)->Arg(10)->Arg(18)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,74 @@
+#pragma once
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/math/quaternion.h"
+#include "engine/math/vector.h"
+#include "engine/render/render_device.h"
+
+namespace engine {
+
+class Camera;
+class MeshRenderer;
+class Renderer;
+class World;
+
+// Draws the 3D world with the main camera: a World service that registers itself with the Renderer
+// at DrawOrder::World3D. Every live MeshRenderer's triangles are projected, culled when they face
+// away, shaded (ambient plus one directional light, Lambert, per vertex), sorted far to near by the
+// depth of their centres and drawn in one untextured batch. Painter's order has no depth buffer:
+// large faces are split (the tile tops) so that what stands on them sorts in front.
+class WorldRenderer {
+ public:
+  explicit WorldRenderer(World& world);
+  ~WorldRenderer();
+  WorldRenderer(const WorldRenderer&) = delete;
+  WorldRenderer& operator=(const WorldRenderer&) = delete;
+
+  // The light: where it travels (a sun turned 50 degrees down and 30 to the left of +Z by default).
+  Vector3 lightDirection = Quaternion::Euler(50, -30, 0) * Vector3::Forward();
+  Color lightColor = Color(1.0f, 0.97f, 0.92f);
+  float lightIntensity = 0.6f;
+  Color ambient = Color(0.5f, 0.5f, 0.53f);
+
+  // The frame's geometry as seen by camera on a target of its pixel size, kept until the next build.
+  void Build(const Camera& camera);
+  const std::vector<Vertex2D>& vertices() const { return vertices_; }
+  const std::vector<int>& indices() const { return indices_; }
+  struct Stats {
+    int renderers = 0;  // drawn
+    int culled = 0;     // wholly off the view
+    int triangles = 0;  // after culling
+  };
+  const Stats& stats() const { return stats_; }
+
+  // The drawer: builds with the main camera and draws.
+  void Draw(RenderDevice& device);
+
+  // Registry of live renderers (their enable steps keep it).
+  void Add(MeshRenderer& renderer);
+  void Remove(MeshRenderer& renderer);
+  int rendererCount() const { return static_cast<int>(renderers_.size()); }
+
+ private:
+  struct Triangle {
+    float depth;
+    int a, b, c;
+  };
+  struct View;
+  void AddRenderer(MeshRenderer& r, const View& view);
+
+  World& world_;
+  Renderer& renderer_;
+  int drawer_ = 0;
+  std::vector<MeshRenderer*> renderers_;
+  std::vector<Vertex2D> vertices_;
+  std::vector<int> indices_;
+  std::vector<Triangle> triangles_;
+  std::vector<Vector3> screen_;  // per mesh vertex, reused
+  std::vector<Vector3> light_;   // per mesh vertex, rgb factor, reused
+  std::vector<int> remap_;       // mesh vertex to output vertex, reused
+  Stats stats_;
+};
+
+}  // namespace engine
