@@ -1,0 +1,175 @@
+#include "async_fixture.h"
+
+namespace {
+
+using async_test::AsyncTest;
+using async_test::Tracked;
+using engine::Task;
+
+struct Walker : engine::Component {
+  std::vector<std::string>* j = nullptr;
+  int* live = nullptr;
+
+  Task<> Walk(int frames) {
+    Tracked t(*live);
+    j->push_back(name() + " starts");
+    co_await engine::Frames(frames);
+    j->push_back(name() + " arrives");
+  }
+  Task<> Routine(int& steps) {
+    for (;;) {
+      ++steps;
+      co_await engine::NextFrame();
+    }
+  }
+  // Starts a helper that knows nothing of this component.
+  Task<> Delegates() {
+    Helper(*j).Forget();
+    co_await engine::Frames(100);
+  }
+  static Task<> Helper(std::vector<std::string>& j) {
+    co_await engine::Frames(3);
+    j.push_back("helper runs");
+  }
+};
+
+class OwnerTest : public AsyncTest {
+ protected:
+  Walker& Make(const std::string& name) {
+    auto& w = world().CreateObject(name).AddComponent<Walker>();
+    w.j = &journal;
+    w.live = &live;
+    return w;
+  }
+  int live = 0;
+};
+
+TEST_F(OwnerTest, DestroyingTheOwnerEndsItsMemberCoroutine) {
+  Walker& a = Make("a");
+  Walker& b = Make("b");
+  a.Walk(3).Forget();
+  b.Walk(3).Forget();
+  Step();
+  world().Destroy(a.gameObject());
+  Step(5);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a starts", "b starts", "b arrives"}));
+  EXPECT_EQ(live, 0);
+  EXPECT_EQ(h.log().Entries().size(), 0u);
+}
+
+TEST_F(OwnerTest, DestroyingTheComponentAloneEndsItToo) {
+  Walker& a = Make("a");
+  a.Walk(3).Forget();
+  world().Destroy(a);
+  Step(5);
+  EXPECT_EQ(journal, std::vector<std::string>{"a starts"});
+  EXPECT_EQ(live, 0);
+}
+
+// Destroys its target's object in the frame the target's wait would end.
+struct Destroyer : engine::Component {
+  engine::Object* target = nullptr;
+  int64_t when = 0;
+  void Update() override {
+    if (target && world().time().frameCount() == when) world().Destroy(*std::exchange(target, nullptr));
+  }
+};
+
+TEST_F(OwnerTest, OwnerDestroyedEarlierInTheSameFrameIsNotResumed) {
+  Walker& a = Make("a");
+  auto& d = world().CreateObject("d").AddComponent<Destroyer>();
+  d.target = &a.gameObject();
+  d.when = frame() + 2;
+  a.Walk(2).Forget();
+  Step(4);
+  EXPECT_EQ(journal, std::vector<std::string>{"a starts"});
+}
+
+TEST_F(OwnerTest, PooledObjectsNewLifeEndsTheOldLifesTask) {
+  Walker& a = Make("a");
+  a.Walk(3).Forget();
+  Step();
+  a.gameObject().BumpLifeSerial();
+  a.Walk(3).Forget();
+  Step(5);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a starts", "a starts", "a arrives"}));
+  EXPECT_EQ(live, 0);
+}
+
+TEST_F(OwnerTest, TasksStartedByAMemberCoroutineGoWithItsOwner) {
+  Walker& a = Make("a");
+  Walker& b = Make("b");
+  a.Delegates().Forget();
+  b.Delegates().Forget();
+  Step();
+  world().Destroy(a.gameObject());
+  Step(5);
+  EXPECT_EQ(journal, std::vector<std::string>{"helper runs"});
+}
+
+TEST_F(OwnerTest, AwaitingTaskOfADestroyedOwnerIsNotResumedByItsChild) {
+  Walker& a = Make("a");
+  Walker& b = Make("b");
+  // b's walk is made outside a's task, so only a's own tie protects a.
+  Task<> walk = b.Walk(2);
+  auto follow = [](Walker& self, Task<>& other) -> Task<> {
+    co_await other;
+    self.j->push_back("follower resumes");
+  };
+  follow(a, walk).Forget();
+  world().Destroy(a.gameObject());
+  Step(3);
+  EXPECT_EQ(journal, (std::vector<std::string>{"b starts", "b arrives"}));
+}
+
+Task<> ByPointer(Walker* w) {
+  co_await engine::Frames(2);
+  w->j->push_back("pointer used");
+}
+
+TEST_F(OwnerTest, PointerArgumentTiesTheTask) {
+  Walker& a = Make("a");
+  ByPointer(&a).Forget();
+  world().Destroy(a.gameObject());
+  Step(3);
+  EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(OwnerTest, RoutineRunsOncePerFrameFromItsStartUntilDeactivated) {
+  Walker& a = Make("a");
+  int steps = 0;
+  engine::StartRoutine(a, a.Routine(steps));
+  EXPECT_EQ(steps, 1);
+  Step(3);
+  EXPECT_EQ(steps, 4);
+  a.gameObject().SetActive(false);
+  Step(3);
+  a.gameObject().SetActive(true);
+  Step(3);
+  EXPECT_EQ(steps, 4);
+}
+
+TEST_F(OwnerTest, RoutineEndsWhenAParentIsDeactivatedOrTheOwnerDestroyed) {
+  engine::Object& parent = world().CreateObject("parent");
+  Walker& a = world().CreateObject("a", &parent.transform()).AddComponent<Walker>();
+  Walker& b = Make("b");
+  int aSteps = 0, bSteps = 0;
+  engine::StartRoutine(a, a.Routine(aSteps));
+  engine::StartRoutine(b, b.Routine(bSteps));
+  parent.SetActive(false);
+  world().Destroy(b);
+  Step(3);
+  EXPECT_EQ(aSteps, 1);
+  EXPECT_EQ(bSteps, 1);
+}
+
+TEST_F(OwnerTest, DisablingTheComponentDoesNotStopItsRoutine) {
+  Walker& a = Make("a");
+  int steps = 0;
+  engine::StartRoutine(a, a.Routine(steps));
+  a.setEnabled(false);
+  Step(2);
+  EXPECT_EQ(steps, 3);
+}
+
+}  // namespace
