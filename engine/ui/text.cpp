@@ -1,0 +1,105 @@
+#include "engine/ui/text.h"
+
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "engine/render/font.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+void Text::setText(std::string s) {
+  if (s == text_) return;
+  text_ = std::move(s);
+  parsed_ = false;
+  laidOut_ = false;
+}
+
+void Text::setRichText(bool on) {
+  if (on == richText_) return;
+  richText_ = on;
+  parsed_ = false;
+  laidOut_ = false;
+}
+
+const std::vector<TextRun>& Text::runs() const {
+  if (!parsed_) {
+    runs_ = richText_ ? ParseRichText(text_) : PlainText(text_);
+    parsed_ = true;
+  }
+  return runs_;
+}
+
+TextRenderer& Text::fonts() const { return world().Service<TextRenderer>(); }
+
+const TextLayout& Text::LayoutAt(int px, float maxWidthPx) const {
+  float width = maxWidthPx > 0 ? std::floor(maxWidthPx) : 0;
+  const auto& r = runs();
+  if (laidOut_ && px == layoutPixelSize_ && width == layoutWidth_ && lineSpacing == layoutSpacing_ &&
+      bold == layoutBold_)
+    return layout_;
+  TextRenderer& f = fonts();
+  bool b = bold;
+  float step = static_cast<float>(f.LineHeight(px, b)) * lineSpacing;
+  layout_ = LayoutText(r, width, step, [&](const std::string& s) { return f.Measure(s, px, b).x; });
+  laidOut_ = true;
+  layoutPixelSize_ = px;
+  layoutWidth_ = width;
+  layoutSpacing_ = lineSpacing;
+  layoutBold_ = b;
+  return layout_;
+}
+
+int Text::PixelSize(float canvasScale) const {
+  int px = static_cast<int>(std::lround(fontSize_ * canvasScale));
+  return px < 1 ? 1 : px;
+}
+
+float Text::CanvasScale() const {
+  Canvas* c = canvas();
+  return c ? c->rootCanvas().scaleFactor() : 1.0f;
+}
+
+float Text::preferredWidth() const {
+  float s = CanvasScale();
+  return LayoutAt(PixelSize(s), 0).width / s;
+}
+
+float Text::preferredHeight() const {
+  float s = CanvasScale();
+  float wrap = horizontalOverflow == Overflow::Wrap ? rectTransform().size().x * s : 0;
+  return LayoutAt(PixelSize(s), wrap).height / s;
+}
+
+void Text::Draw(UiDrawContext& ctx) {
+  if (text_.empty()) return;
+  Color base = DrawColor(ctx);
+  float s = ctx.canvasScale > 0 ? ctx.canvasScale : 1;
+  int px = PixelSize(s);
+  Rect r = rectTransform().rect();
+  float wrap = horizontalOverflow == Overflow::Wrap ? r.width * s : 0;
+  LayoutAt(px, wrap);
+  TextRenderer& f = fonts();
+  float blockHeight = layout_.height / s;
+  float lineStep = layout_.lineStep / s;
+  float top = r.yMax() - (r.height - blockHeight) * AnchorFromTop(alignment);
+  for (size_t i = 0; i < layout_.lines.size(); ++i) {
+    TextLine& line = layout_.lines[i];
+    float x0 = r.x + (r.width - line.width / s) * AnchorX(alignment);
+    float lineTop = top - static_cast<float>(i) * lineStep;
+    for (TextPiece& p : line.pieces) {
+      if (!p.texture) p.texture = f.RenderRun(p.text, px, bold);
+      if (!p.texture) continue;
+      Color c = base;
+      if (p.color) {
+        c = *p.color * tint();
+        c.a *= alpha() * ctx.alpha;
+      }
+      float w = p.texture.width() / s, h = p.texture.height() / s;
+      ctx.DrawQuad({x0 + p.x / s, lineTop - h, w, h}, c, &p.texture);
+    }
+  }
+}
+
+}  // namespace engine
