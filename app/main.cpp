@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "Scenes/GameLauncher.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "quorvane: no window could be opened: %s\n", SDL_GetError());
       return 1;
     }
+    world.Service<engine::AudioSystem>().OpenDevice();
     engine::RenderDevice* dev = device.get();
     renderer.SetDevice(std::move(device));
     events = std::make_unique<engine::SdlEvents>(

@@ -1,5 +1,7 @@
 #include "Currency/CurrencyManager.h"
 
+#include "CoinSystem/CoinTextController.h"
+#include "CoinSystem/GemTextController.h"
 #include "Core/LocalDB.h"
 #include "engine/core/log.h"
 
@@ -28,7 +30,7 @@ bool CurrencyManager::TryBuyWithCoins(int price) {
   if (!data || Coins < price) return false;
   Coins -= price;
   data->Coins = Coins;
-
+  if (auto* counter = world().FindObjectOfType<CoinTextController>()) counter->SetText();
   return true;
 }
 
@@ -41,7 +43,7 @@ bool CurrencyManager::TryBuyWithGems(int price) {
   if (!data || Gems < price) return false;
   Gems -= price;
   data->Gems = Gems;
-
+  if (auto* counter = world().FindObjectOfType<GemTextController>()) counter->SetText();
   return true;
 }
 

@@ -2,13 +2,17 @@
 
 #include <cstdio>
 
+#include "Core/Utils/Constants.h"
+#include "Scenes/BootScene.h"
+#include "Scenes/MenuScene.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace Quorvane {
 
 void GameLauncher::RegisterScenes(engine::World& world) {
-  world.RegisterScene(BootScene, [](engine::Scene& scene) { scene.CreateObject("Boot"); });
+  world.RegisterScene(BootScene, &BootScene::Build);
+  world.RegisterScene(Constants::MenuScene, &MenuScene::Build);
 }
 
 bool GameLauncher::Launch(engine::World& world, const LaunchOptions& options) {
