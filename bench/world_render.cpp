@@ -26,7 +26,7 @@ struct Field {
     Object& c = h.world().CreateObject("Main Camera");
     c.setTag("MainCamera");
     c.transform().setRotation(Quaternion::Euler(55, 0, 0));
-    float apothem = kHexCornerRadius * std::sqrt(3.0f) / 2;
+    float apothem = 3.0f * std::sqrt(3.0f) / 2;  // tiles laid out for radius 3, drawn at 3.075
     Vector3 centre{(cols - 1) * 0.75f * kHexCornerRadius, 0, (rows - 1) * apothem};
     c.transform().setPosition(centre - c.transform().forward() * 100);
     cam = &c.AddComponent<Camera>();
@@ -39,7 +39,7 @@ struct Field {
     int n = 0;
     for (int col = 0; col < cols; ++col)
       for (int row = 0; row < rows; ++row, ++n) {
-        Vector3 p{col * 1.5f * kHexCornerRadius, 0, row * 2 * apothem + (col & 1 ? apothem : 0)};
+        Vector3 p{col * 1.5f * 3.0f, 0, row * 2 * apothem + (col & 1 ? apothem : 0)};
         Object& tile = h.world().CreateObject("Hex");
         tile.transform().setPosition(p);
         h.world().CreateObject("Model", &tile.transform())

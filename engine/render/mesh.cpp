@@ -130,11 +130,15 @@ Mesh MakeHexPrism(float cornerRadius, float height, int topSplits) {
       }
   }
   b.EndSubMesh();
+  // Sides split along the edge like the top, so a side under a neighbour's top sorts behind it.
   for (int j = 0; j < 6; ++j) {
     Vector3 p = corner[j], q = corner[(j + 1) % 6];
     Vector3 out = ((p + q) * 0.5f).Normalized();
-    b.Quad(b.Vertex({p.x, top, p.z}, out), b.Vertex({q.x, top, q.z}, out), b.Vertex({q.x, bottom, q.z}, out),
-           b.Vertex({p.x, bottom, p.z}, out));
+    for (int k = 0; k < n; ++k) {
+      Vector3 a = Vector3::Lerp(p, q, float(k) / n), c = Vector3::Lerp(p, q, float(k + 1) / n);
+      b.Quad(b.Vertex({a.x, top, a.z}, out), b.Vertex({c.x, top, c.z}, out), b.Vertex({c.x, bottom, c.z}, out),
+             b.Vertex({a.x, bottom, a.z}, out));
+    }
   }
   int mid = b.Vertex({0, bottom, 0}, Vector3::Down());
   std::array<int, 6> rim;

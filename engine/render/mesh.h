@@ -37,8 +37,8 @@ inline constexpr float kHexCornerRadius = 3.075f;
 // The primitives, generated once and shared, centred on the origin:
 // - HexPrism: corner radius kHexCornerRadius, height 1 (y -0.5..0.5); corner 0 on +X, the others every
 //   60 degrees, so two edges run parallel to X (the tiles' layout, edge midpoints at 30 + 60k degrees).
-//   Sub-mesh 0 is the top face, finely split so that depth sorting against things standing on it
-//   holds; sub-mesh 1 the sides and bottom.
+//   Sub-mesh 0 is the top face, sub-mesh 1 the sides and bottom. The top and sides are finely split
+//   so that depth sorting holds against what stands on a tile and against neighbouring tiles.
 // - Box: 1 x 1 x 1. Sphere: diameter 1. Cylinder and Capsule: diameter 1, height 2 along Y.
 std::shared_ptr<const Mesh> PrimitiveMesh(PrimitiveType type);
 

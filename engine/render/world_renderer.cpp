@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -28,6 +29,31 @@ Color Finish(Color base, const MeshRenderer& r) {
     base = {base.r + (g - base.r) * t, base.g + (g - base.g) * t, base.b + (g - base.b) * t, base.a};
   }
   return base * r.tint;
+}
+
+// Far first: an unsigned key that grows as the depth shrinks, whatever its sign.
+uint32_t FarFirstKey(float depth) {
+  uint32_t u;
+  std::memcpy(&u, &depth, sizeof u);
+  u = (u & 0x80000000u) ? ~u : (u | 0x80000000u);  // now grows with depth
+  return ~u;
+}
+
+// Stable radix sort on the high 32 bits (three 11-bit passes); equal depths keep their order.
+void SortByHighWord(std::vector<uint64_t>& items, std::vector<uint64_t>& scratch) {
+  scratch.resize(items.size());
+  for (int shift = 32; shift < 64; shift += 11) {
+    uint32_t count[2048] = {};
+    for (uint64_t v : items) ++count[(v >> shift) & 2047];
+    uint32_t sum = 0;
+    for (uint32_t& c : count) {
+      uint32_t n = c;
+      c = sum;
+      sum += n;
+    }
+    for (uint64_t v : items) scratch[count[(v >> shift) & 2047]++] = v;
+    items.swap(scratch);
+  }
 }
 
 float Determinant3(const Matrix4x4& m) {
@@ -69,7 +95,8 @@ void WorldRenderer::Draw(RenderDevice& device) {
 void WorldRenderer::Build(const Camera& camera) {
   vertices_.clear();
   indices_.clear();
-  triangles_.clear();
+  corners_.clear();
+  order_.clear();
   stats_ = {};
   View view;
   view.worldToScreen = camera.worldToScreenMatrix();
@@ -82,11 +109,16 @@ void WorldRenderer::Build(const Camera& camera) {
   view.ambientRgb = {ambient.r, ambient.g, ambient.b};
   for (MeshRenderer* r : renderers_)
     if (r->visible && r->mesh_) AddRenderer(*r, view);
-  std::stable_sort(triangles_.begin(), triangles_.end(),
-                   [](const Triangle& x, const Triangle& y) { return x.depth > y.depth; });
-  indices_.reserve(triangles_.size() * 3);
-  for (const Triangle& t : triangles_) indices_.insert(indices_.end(), {t.a, t.b, t.c});
-  stats_.triangles = static_cast<int>(triangles_.size());
+  SortByHighWord(order_, sortScratch_);
+  indices_.resize(corners_.size());
+  int* out = indices_.data();
+  for (uint64_t o : order_) {
+    const int* t = &corners_[3 * static_cast<uint32_t>(o)];
+    *out++ = t[0];
+    *out++ = t[1];
+    *out++ = t[2];
+  }
+  stats_.triangles = static_cast<int>(order_.size());
 }
 
 void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view) {
@@ -107,16 +139,20 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view) {
   Matrix4x4 inv = toWorld.Inverse();
   size_t n = mesh.positions.size();
   screen_.resize(n);
-  light_.resize(n);
-  for (size_t i = 0; i < n; ++i) {
-    screen_[i] = toScreen.MultiplyPoint3x4(mesh.positions[i]);
+  for (size_t i = 0; i < n; ++i) screen_[i] = toScreen.MultiplyPoint3x4(mesh.positions[i]);
+  // Lit only when a kept triangle uses it; flat faces repeat one normal, so the last result is kept.
+  Vector3 lastNormal{0, 0, 0}, lastLight;
+  auto lightAt = [&](int i) {
     Vector3 m = mesh.normals[i];
+    if (m.x == lastNormal.x && m.y == lastNormal.y && m.z == lastNormal.z) return lastLight;
+    lastNormal = m;
     Vector3 w{inv.m[0][0] * m.x + inv.m[1][0] * m.y + inv.m[2][0] * m.z,
               inv.m[0][1] * m.x + inv.m[1][1] * m.y + inv.m[2][1] * m.z,
               inv.m[0][2] * m.x + inv.m[1][2] * m.y + inv.m[2][2] * m.z};
     float lambert = std::max(0.0f, Vector3::Dot(w.Normalized(), view.toLight));
-    light_[i] = view.ambientRgb + view.lightRgb * lambert;
-  }
+    lastLight = view.ambientRgb + view.lightRgb * lambert;
+    return lastLight;
+  };
   // A mirrored object turns its winding over.
   bool mirrored = Determinant3(toWorld) < 0;
 
@@ -132,7 +168,7 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view) {
       if (remap_[i] < 0) {
         Color c = base;
         if (!m.unlit) {
-          const Vector3& l = light_[i];
+          Vector3 l = lightAt(i);
           c = {std::min(1.0f, c.r * l.x), std::min(1.0f, c.g * l.y), std::min(1.0f, c.b * l.z), c.a};
         }
         remap_[i] = static_cast<int>(vertices_.size());
@@ -150,7 +186,9 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view) {
       // Front faces run clockwise on a y-up screen: negative signed area.
       float area = (pb.x - pa.x) * (pc.y - pa.y) - (pb.y - pa.y) * (pc.x - pa.x);
       if (mirrored ? area <= 0 : area >= 0) continue;
-      triangles_.push_back({(za + zb + zc) * (1.0f / 3), emit(a), emit(b), emit(c)});
+      uint64_t number = order_.size();
+      order_.push_back(uint64_t{FarFirstKey((za + zb + zc) * (1.0f / 3))} << 32 | number);
+      corners_.insert(corners_.end(), {emit(a), emit(b), emit(c)});
     }
   }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/color.h"
@@ -51,10 +52,6 @@ class WorldRenderer {
   int rendererCount() const { return static_cast<int>(renderers_.size()); }
 
  private:
-  struct Triangle {
-    float depth;
-    int a, b, c;
-  };
   struct View;
   void AddRenderer(MeshRenderer& r, const View& view);
 
@@ -64,9 +61,9 @@ class WorldRenderer {
   std::vector<MeshRenderer*> renderers_;
   std::vector<Vertex2D> vertices_;
   std::vector<int> indices_;
-  std::vector<Triangle> triangles_;
+  std::vector<int> corners_;          // three output vertices per kept triangle
+  std::vector<uint64_t> order_, sortScratch_;  // depth key high, triangle number low
   std::vector<Vector3> screen_;  // per mesh vertex, reused
-  std::vector<Vector3> light_;   // per mesh vertex, rgb factor, reused
   std::vector<int> remap_;       // mesh vertex to output vertex, reused
   Stats stats_;
 };
