@@ -53,6 +53,9 @@ class MeshRenderer : public Component {
   bool isDrawable() const;
 
   bool visible = true;
+  // World units toward the camera added when sorting its triangles, so that something lying flat on
+  // a surface (a blob shadow, a marker) draws over it.
+  float depthBias = 0;
   ShadowCasting shadowCastingMode = ShadowCasting::On;
   bool receiveShadows = true;
   // Applied on top of the materials without touching them (the animator's dimming of the dead):

@@ -187,7 +187,7 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view) {
       float area = (pb.x - pa.x) * (pc.y - pa.y) - (pb.y - pa.y) * (pc.x - pa.x);
       if (mirrored ? area <= 0 : area >= 0) continue;
       uint64_t number = order_.size();
-      order_.push_back(uint64_t{FarFirstKey((za + zb + zc) * (1.0f / 3))} << 32 | number);
+      order_.push_back(uint64_t{FarFirstKey((za + zb + zc) * (1.0f / 3) - r.depthBias)} << 32 | number);
       corners_.insert(corners_.end(), {emit(a), emit(b), emit(c)});
     }
   }

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/renderer.h"
 #include "engine/render/world_renderer.h"
 #include "engine/testing/harness.h"
 
@@ -94,6 +95,30 @@ TEST_F(WorldBuild, FarTrianglesComeFirst) {
     else
       EXPECT_EQ(c, Color::Blue()) << i;
   }
+}
+
+TEST_F(WorldBuild, DepthBiasDrawsAFlatThingOverTheSurfaceItLiesOn) {
+  auto& renderer = h.world().Service<engine::Renderer>();
+  renderer.SetDevice(engine::RenderDevice::CreateHeadless(400, 400));
+  Add(PrimitiveType::HexPrism, {0, 0, 0}, Color::Red(), true);
+  // A blob shadow: a thin disc just above the tile top.
+  Vector3 at{0.4f, 0.51f, -0.3f};
+  auto& shadow = Add(PrimitiveType::Cylinder, at, Color::Black(), true);
+  shadow.transform().setLocalScale({2, 0.01f, 2});
+  auto blackEverywhere = [&] {
+    h.Step();
+    int wrong = 0;
+    for (int i = -4; i <= 4; ++i)
+      for (int k = -4; k <= 4; ++k) {
+        if (i * i + k * k > 16) continue;
+        Vector3 s = cam->WorldToScreenPoint(at + Vector3{i * 0.2f, 0.005f, k * 0.2f});
+        if (renderer.device()->ReadPixel(int(s.x), int(s.y)) != Color::Black()) ++wrong;
+      }
+    return wrong;
+  };
+  EXPECT_GT(blackEverywhere(), 0);  // the tile's small top triangles cut into it
+  shadow.depthBias = 0.5f;
+  EXPECT_EQ(blackEverywhere(), 0);
 }
 
 TEST_F(WorldBuild, LambertShadingTintAndGrey) {
