@@ -22,6 +22,9 @@ struct WorldRenderer::View {
 
 namespace {
 
+// What an empty slot shows.
+const Material kDefaultMaterial{"Default", Color(0.8f, 0.8f, 0.8f)};
+
 Color Finish(Color base, const MeshRenderer& r) {
   if (r.greyscale > 0) {
     float g = 0.299f * base.r + 0.587f * base.g + 0.114f * base.b;
@@ -159,8 +162,7 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view) {
   const auto& mats = r.materials_;
   for (size_t s = 0; s < mesh.subMeshes.size(); ++s) {
     MaterialRef mat = mats.empty() ? nullptr : mats[std::min(s, mats.size() - 1)];
-    Material fallback{"Default", Color(0.8f, 0.8f, 0.8f)};
-    const Material& m = mat ? *mat : fallback;
+    const Material& m = mat ? *mat : kDefaultMaterial;
     Color base = Finish(m.color, r);
     if (base.a <= 0) continue;
     remap_.assign(n, -1);
