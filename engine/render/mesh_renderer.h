@@ -39,7 +39,8 @@ class MeshRenderer : public Component {
   // to it no longer show here). Null when the slot is empty.
   Material* material(int slot = 0);
 
-  // Shows material in the slot until it is restored; swapping again keeps the first original.
+  // Shows material in the slot until it is restored; swapping again keeps the first original, and a
+  // slot set while swapped shows the new material at once but still restores the original.
   void SwapMaterial(int slot, MaterialRef material);
   // Every slot swapped at once (a see-through look, a highlight).
   void SwapAllMaterials(const MaterialRef& material);
