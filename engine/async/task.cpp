@@ -34,9 +34,8 @@ void DestroyFrame(PromiseBase& p) noexcept {
 }
 }  // namespace
 
-PromiseBase::PromiseBase() : creator(t_running) {
+PromiseBase::PromiseBase() : creator(t_running), madeBy(t_running) {
   if (creator) {
-    ties = creator->ties;
     world = creator->world;
     scheduler = creator->scheduler;
   }
@@ -56,21 +55,21 @@ void PromiseBase::Suspending() { t_running = std::exchange(creator, nullptr); }
 
 std::coroutine_handle<> PromiseBase::Finish() noexcept {
   if (state == State::Running) state = State::Done;
+  PromiseBase* back = std::exchange(creator, nullptr);
   if (PromiseBase* parent = continuation) {
+    // Read first: ending the parent's chain may free this frame with it. A child whose Task was
+    // dropped while awaited belongs to no one and frees itself.
+    const bool orphan = detached;
+    const std::coroutine_handle<> me = self;
     if (parent->ChainHolds() || EndBrokenPart(parent)) {
       t_running = parent;
       return parent->self;
     }
-    t_running = std::exchange(creator, nullptr);
-    // Read before the chain goes: a held child may be freed with its parent. A child whose Task was
-    // dropped while awaited belongs to no one and frees itself.
-    const bool orphan = detached;
-    const std::coroutine_handle<> me = self;
-    CancelChain(parent);
+    t_running = back;
     if (orphan) me.destroy();
     return std::noop_coroutine();
   }
-  t_running = std::exchange(creator, nullptr);
+  t_running = back;
   if (detached) self.destroy();
   return std::noop_coroutine();
 }
@@ -86,15 +85,28 @@ void CancelChain(PromiseBase* task) noexcept {
   }
 }
 
+namespace {
+// Whether a task awaiting p, directly or further up, made p.
+bool MadeAbove(const PromiseBase& p) {
+  for (const PromiseBase* q = p.continuation; q; q = q->continuation)
+    if (q == p.madeBy) return true;
+  return false;
+}
+}  // namespace
+
 bool EndBrokenPart(PromiseBase* task) noexcept {
-  PromiseBase* below = nullptr;
-  for (PromiseBase* p = task; p; below = p, p = p->continuation) {
-    if (p->TiesHold()) continue;
-    // The task under the break no longer has anyone to hand its result to.
-    if (below) below->continuation = nullptr;
-    CancelChain(p);
-    return below != nullptr;
+  PromiseBase* survivor = nullptr;
+  PromiseBase* broken = task;
+  for (; broken && broken->TiesHold(); broken = broken->continuation)
+    if (!MadeAbove(*broken)) survivor = broken;
+  if (!broken) return true;
+  if (!survivor) {
+    CancelChain(task);
+    return false;
   }
+  // The survivor no longer has anyone to hand its result to.
+  PromiseBase* above = std::exchange(survivor->continuation, nullptr);
+  CancelChain(above);
   return true;
 }
 

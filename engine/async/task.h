@@ -14,6 +14,7 @@
 namespace engine {
 
 class TaskScheduler;
+class Transform;
 class World;
 template <class T = void>
 class Task;
@@ -30,7 +31,7 @@ class PromiseBase {
  public:
   enum class State : uint8_t { Running, Done, Canceled };
 
-  // Takes the ties and world of the task that is running while this one is made.
+  // Notes the task whose body is running while this one is made, and takes its world.
   PromiseBase();
   // Logs an exception that no one took.
   ~PromiseBase();
@@ -79,8 +80,9 @@ class PromiseBase {
   std::coroutine_handle<> self;
   PromiseBase* continuation = nullptr;  // the task awaiting this one
   PromiseBase* creator = nullptr;       // who gets control back at the first suspension
-  World* world = nullptr;                  // from a World& argument, else the creator's
-  TaskScheduler* scheduler = nullptr;      // found at the first wait; the world's lifetime bounds it
+  const PromiseBase* madeBy = nullptr;  // compared only: it may be gone
+  World* world = nullptr;               // from a World& argument, else the creator's
+  TaskScheduler* scheduler = nullptr;   // found at the first wait; the world's lifetime bounds it
   std::vector<Tie> ties;
   std::exception_ptr error;
   State state = State::Running;
@@ -98,6 +100,10 @@ class PromiseBase {
       AddTie(Tie::Token(arg.Token()));
     } else if constexpr (std::is_same_v<T, LifeRef>) {
       AddTie(Tie::Life(arg));
+    } else if constexpr (std::is_same_v<T, Transform>) {
+      AddTie(Tie::ObjectOf(arg));
+    } else if constexpr (std::is_same_v<T, Transform*> || std::is_same_v<T, const Transform*>) {
+      if (arg) AddTie(Tie::ObjectOf(*arg));
     } else if constexpr (std::is_same_v<T, World>) {
       world = &arg;
       scheduler = nullptr;
@@ -120,8 +126,9 @@ class PromiseBase {
 // Ends a chain: this task and every task awaiting it stop where they are, silently. A chain nobody
 // holds is freed now; a held one when its Task goes.
 void CancelChain(PromiseBase* task) noexcept;
-// Ends the chain above task from its lowest task whose ties broke; the tasks below that one run on
-// by themselves. Whether task itself goes on.
+// Ends the chain above task from its lowest task whose ties broke, with the tasks under it that
+// the ending ones made (their own work). The highest task under the break that was made elsewhere
+// runs on by itself, and so does what it awaits. Whether task itself goes on.
 bool EndBrokenPart(PromiseBase* task) noexcept;
 // The Task of this promise is gone.
 void Release(PromiseBase& task) noexcept;
@@ -205,7 +212,15 @@ struct TaskAccess;
 // A frame-loop task. Starts at once and runs up to its first wait; resumed by the world's scheduler.
 // Await it from another task, or drop it (or call Forget) to let it run on by itself: the frame
 // frees itself when it ends. An exception inside it goes to the task awaiting it, else to the log.
-// It ends silently once an owner it is tied to is gone (see PromiseBase::Capture and TiedTo).
+//
+// Owners: a task is tied to its arguments that are components or objects (by reference or pointer;
+// for a member coroutine that is *this), transforms (their object), cancellation tokens and sources,
+// and to whatever TiedTo adds. Once a tie breaks (destroyed, pooled into a new life, cancelled), the
+// task's pending wait ends it silently at the next frame, and with it the tasks awaiting it and the
+// tasks it made and awaits. A task made elsewhere and only awaited runs on by itself. A task started
+// and not awaited inside another is not tied to that one (objects made inside a task body start
+// their own tasks there). A task with none of these has no owner: it runs until it ends or its
+// world goes.
 template <class T>
 class Task {
  public:

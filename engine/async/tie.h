@@ -6,6 +6,7 @@
 
 namespace engine {
 class Object;
+class Transform;
 }
 
 namespace engine::detail {
@@ -17,6 +18,8 @@ class Tie {
   static Tie Life(LifeRef life) { return Tie(Kind::Life, std::move(life), {}, nullptr); }
   static Tie Token(CancellationToken token) { return Tie(Kind::Token, {}, std::move(token), nullptr); }
   static Tie Active(const Object& object);
+  // The life of the transform's object.
+  static Tie ObjectOf(const Transform& transform);
 
   bool Holds() const {
     switch (kind_) {

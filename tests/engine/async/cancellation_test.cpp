@@ -166,22 +166,23 @@ TEST_F(AsyncTest, AwaitingACancelledTaskEndsTheAwaiterToo) {
   EXPECT_EQ(journal, std::vector<std::string>{"before"});
 }
 
-TEST_F(AsyncTest, ParentTokenReachesChildrenItStarts) {
+TEST_F(AsyncTest, ParentTokenReachesTheTasksItMakesAndAwaits) {
   CancellationSource s;
-  auto child = [](std::vector<std::string>& j) -> Task<> {
-    co_await engine::Frames(3);
-    j.push_back("child");
+  auto child = [](std::vector<std::string>& j, int frames) -> Task<> {
+    co_await engine::Frames(frames);
+    j.push_back("child " + std::to_string(frames));
   };
   auto parent = [&child](CancellationToken, std::vector<std::string>& j) -> Task<> {
-    child(j).Forget();  // not awaited, yet started by a tied task
-    co_await engine::Frames(10);
+    co_await child(j, 3);
+    co_await engine::WhenAll(child(j, 1), child(j, 4));
     j.push_back("parent");
   };
   parent(s.Token(), journal).Forget();
-  Step();
+  Step(4);
+  EXPECT_EQ(journal, (std::vector<std::string>{"child 3", "child 1"}));
   s.Cancel();
-  Step(20);
-  EXPECT_TRUE(journal.empty());
+  Step(10);
+  EXPECT_EQ(journal, (std::vector<std::string>{"child 3", "child 1"}));
 }
 
 TEST_F(AsyncTest, TiedToAddsAnOwnerAfterTheStart) {

@@ -22,14 +22,19 @@ struct Walker : engine::Component {
       co_await engine::NextFrame();
     }
   }
-  // Starts a helper that knows nothing of this component.
+  // Awaits a helper that knows nothing of this component.
   Task<> Delegates() {
-    Helper(*j).Forget();
+    co_await Helper(*j, "awaited helper");
+    j->push_back("delegate goes on");
+  }
+  // Starts one and lets it run by itself.
+  Task<> Launches() {
+    Helper(*j, "forgotten helper").Forget();
     co_await engine::Frames(100);
   }
-  static Task<> Helper(std::vector<std::string>& j) {
+  static Task<> Helper(std::vector<std::string>& j, std::string what) {
     co_await engine::Frames(3);
-    j.push_back("helper runs");
+    j.push_back(what + " runs");
   }
 };
 
@@ -96,15 +101,50 @@ TEST_F(OwnerTest, PooledObjectsNewLifeEndsTheOldLifesTask) {
   EXPECT_EQ(live, 0);
 }
 
-TEST_F(OwnerTest, TasksStartedByAMemberCoroutineGoWithItsOwner) {
+TEST_F(OwnerTest, AwaitedHelperEndsWithItsOwnerWhileAForgottenOneRunsOn) {
   Walker& a = Make("a");
   Walker& b = Make("b");
   a.Delegates().Forget();
+  a.Launches().Forget();
   b.Delegates().Forget();
   Step();
   world().Destroy(a.gameObject());
   Step(5);
-  EXPECT_EQ(journal, std::vector<std::string>{"helper runs"});
+  // Only b's awaited helper and a's forgotten one are left, in the order they began to wait.
+  EXPECT_EQ(journal, (std::vector<std::string>{"forgotten helper runs", "awaited helper runs", "delegate goes on"}));
+}
+
+// Spawns an object from inside a task; the object's enable step starts the object's own routine.
+struct Spawner : engine::Component {
+  struct Spawned : engine::Component {
+    int* steps = nullptr;
+    void OnEnable() override { engine::StartRoutine(*this, Count(*steps)); }
+    Task<> Count(int& n) {
+      for (;;) {
+        ++n;
+        co_await engine::NextFrame();
+      }
+    }
+  };
+  Task<> SpawnLater(int& steps) {
+    co_await engine::NextFrame();
+    engine::Object& o = world().CreateObject("spawned");
+    o.SetActive(false);
+    o.AddComponent<Spawned>().steps = &steps;
+    o.SetActive(true);
+    co_await engine::Frames(100);
+  }
+};
+
+TEST_F(OwnerTest, TasksOfAnObjectMadeInsideATaskDoNotHangOnThatTask) {
+  auto& spawner = world().CreateObject("spawner").AddComponent<Spawner>();
+  int steps = 0;
+  spawner.SpawnLater(steps).Forget();
+  Step();
+  ASSERT_EQ(steps, 1);
+  world().Destroy(spawner.gameObject());
+  Step(3);
+  EXPECT_EQ(steps, 4);
 }
 
 TEST_F(OwnerTest, AwaitingTaskOfADestroyedOwnerIsNotResumedByItsChild) {
@@ -127,12 +167,21 @@ Task<> ByPointer(Walker* w) {
   w->j->push_back("pointer used");
 }
 
-TEST_F(OwnerTest, PointerArgumentTiesTheTask) {
+Task<> ByTransform(engine::Transform& t, std::vector<std::string>& j) {
+  co_await engine::Frames(2);
+  t.setLocalPosition({1, 2, 3});
+  j.push_back("transform moved");
+}
+
+TEST_F(OwnerTest, PointerAndTransformArgumentsTieTheTask) {
   Walker& a = Make("a");
+  Walker& b = Make("b");
   ByPointer(&a).Forget();
+  ByTransform(a.transform(), journal).Forget();
+  ByTransform(b.transform(), journal).Forget();
   world().Destroy(a.gameObject());
   Step(3);
-  EXPECT_TRUE(journal.empty());
+  EXPECT_EQ(journal, std::vector<std::string>{"transform moved"});
 }
 
 TEST_F(OwnerTest, RoutineRunsOncePerFrameFromItsStartUntilDeactivated) {

@@ -167,6 +167,25 @@ TEST_F(AsyncTest, UncaughtExceptionClimbsTheChainToTheLogOnce) {
   EXPECT_TRUE(h.log().Contains("deep"));
 }
 
+TEST_F(AsyncTest, ChildThatThrowsAsItsParentIsCancelledIsFreedAndLoggedOnce) {
+  engine::CancellationSource source;
+  auto child = [](engine::CancellationSource& s) -> Task<> {
+    co_await NextFrame();
+    s.Cancel();
+    throw std::runtime_error("orphaned");
+  };
+  auto parent = [&child](engine::CancellationToken, engine::CancellationSource& s,
+                         std::vector<std::string>& j) -> Task<> {
+    co_await child(s);
+    j.push_back("parent resumed");
+  };
+  parent(source.Token(), source, journal).Forget();
+  EXPECT_NO_THROW(Step(3));
+  EXPECT_TRUE(journal.empty());
+  EXPECT_EQ(Errors(), 1);
+  EXPECT_TRUE(h.log().Contains("orphaned"));
+}
+
 TEST_F(AsyncTest, HeldFaultedTaskRethrowsFromResultAndIsNotLogged) {
   Task<> t = Throws(1, "held");
   Step();
