@@ -186,14 +186,16 @@ TEST_F(AsyncTest, ChildThatThrowsAsItsParentIsCancelledIsFreedAndLoggedOnce) {
   EXPECT_TRUE(h.log().Contains("orphaned"));
 }
 
-TEST_F(AsyncTest, HeldFaultedTaskRethrowsFromResultAndIsNotLogged) {
+Task<int> NoValue() {
+  co_await NextFrame();
+  throw std::logic_error("no value");
+}
+
+TEST_F(AsyncTest, HeldFaultedTaskRethrowsFromResultOrIsLoggedWhenDropped) {
   Task<> t = Throws(1, "held");
   Step();
   ASSERT_TRUE(t.IsFaulted());
-  Task<int> failing = [](int) -> Task<int> {
-    co_await NextFrame();
-    throw std::logic_error("no value");
-  }(0);
+  Task<int> failing = NoValue();
   Step();
   EXPECT_THROW((void)failing.Result(), std::logic_error);
   failing = Task<int>();
