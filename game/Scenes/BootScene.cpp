@@ -12,6 +12,7 @@
 #include "Core/VibrationManager.h"
 #include "Currency/CurrencyManager.h"
 #include "Deck/DeckCollection.h"
+#include "Deck/Player/PlayerDeckManager.h"
 #include "Scenes/UiFactory.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -78,6 +79,7 @@ void BuildServices(engine::Scene& scene, Bootstrapper& boot) {
   audio._backgroundMusicSource = &music;
 
   Service<VibrationManager>(scene, "VibrationManager");
+  Service<PlayerDeckManager>(scene, "PlayerDeckManager");
   Service<FacebookSDK>(scene, "FacebookSDK");
   Service<GameAnalyticsInitializer>(scene, "GameAnalytics");
 

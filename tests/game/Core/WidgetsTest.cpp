@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "Core/OverlayBehaviour.h"
+#include "Core/UIParticle.h"
 #include "Core/UI/BackgroundCover.h"
 #include "Menu/Popups/PopupBehaviour.h"
+#include "engine/fx/ui_particle_burst.h"
 #include "engine/render/sprite.h"
 #include "engine/testing/harness.h"
 #include "engine/ui/canvas.h"
@@ -98,6 +100,23 @@ TEST_F(WidgetsTest, BackgroundCoverScalesToCoverTheScreen) {
   rt.transform().setLocalScale({2, 2, 2});
   cover.AdjustBackground();
   EXPECT_FLOAT_EQ(rt.transform().localScale().x, 2) << "nothing to divide by: the fit is skipped";
+}
+
+TEST_F(WidgetsTest, ParticleHidesAfterItsFirstPlaysDelay) {
+  auto& rt = Ui("Coins");
+  auto& particle = rt.gameObject().AddComponent<UIParticle>();
+  rt.gameObject().AddComponent<engine::UIParticleBurst>();
+  particle._disableTime = 1;
+  auto& target = Ui("Counter");
+  target.setAnchoredPosition({300, 400});
+  particle.Play(target);
+  EXPECT_TRUE(rt.gameObject().activeSelf());
+  h.Step(h.FramesFor(0.5));
+  particle.Play();
+  h.Step(h.FramesFor(0.5) - 2);
+  EXPECT_TRUE(rt.gameObject().activeSelf());
+  h.Step(3);
+  EXPECT_FALSE(rt.gameObject().activeSelf()) << "the earlier play's hide comes first";
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+#pragma once
+#include <vector>
+
+#include "Core/ProcessService.h"
+#include "engine/core/component.h"
+#include "engine/core/life.h"
+
+namespace engine {
+class Object;
+}
+
+namespace Quorvane {
+
+class IMapUnit;
+
+// The deck the player takes into the next match: the deck's unit objects in order, their map units
+// and their saved levels at the moment the deck was set. The three lists always have one length.
+class PlayerDeckManager : public engine::Component, public ProcessService<PlayerDeckManager> {
+ public:
+  std::vector<engine::Handle<engine::Object>> UnitTransforms;
+  // Empty where the object carries no map unit.
+  std::vector<engine::Handle<IMapUnit>> Units;
+  std::vector<int> Levels;
+  // Written by the opponent deck debug panel; nothing reads it.
+  int SelectedAIIndex = 0;
+
+  void SetDeck(const std::vector<engine::Object*>& unitTransforms);
+
+  void Awake() override { ClaimInstance(*this); }
+  void OnDestroy() override { ReleaseInstance(*this); }
+};
+
+}  // namespace Quorvane
