@@ -1,0 +1,87 @@
+#include "Gameplay/Units/BattleUnitProps.h"
+
+#include "Gameplay/Units/LevelTable.h"
+#include "Gameplay/Units/PropsReader.h"
+
+namespace Quorvane {
+
+float BattleUnitProps::DamageAt(int level) const { return LevelTable::At(Damage, level, Name, "Damage"); }
+float BattleUnitProps::HealthAt(int level) const { return LevelTable::At(Health, level, Name, "Health"); }
+
+std::optional<BattleUnitProps> BattleUnitProps::FromJson(const AssetFile::Json& json, const std::string& file,
+                                                         const std::string& prefix) {
+  BattleUnitProps p;
+  PropsReader r(json, file, prefix);
+  r.Float("XOffset", p.XOffset);
+  r.Float("YOffset", p.YOffset);
+  r.Vector("Scale", p.Scale);
+  r.Float("LockedXOffset", p.LockedXOffset);
+  r.Float("LockedYOffset", p.LockedYOffset);
+  r.Vector("LockedScale", p.LockedScale);
+  r.Text("Name", p.Name);
+  r.Sprite("Thumbnail", p.Thumbnail);
+  r.Sprite("DisabledUnitThumbnail", p.DisabledUnitThumbnail);
+  r.Sprite("CardFrameInUI", p.CardFrameInUI);
+  r.Sprite("InnerBgInUI", p.InnerBgInUI);
+  r.Sprite("CardFrame", p.CardFrame);
+  r.Sprite("InnerBg", p.InnerBg);
+  r.Sprite("LevelSprite", p.LevelSprite);
+  r.Float("Cost", p.Cost);
+  r.Float("ViewRadius", p.ViewRadius);
+  r.Float("Speed", p.Speed);
+  r.Float("StopDistance", p.StopDistance);
+  r.Int("MaxLevel", p.MaxLevel);
+  r.Floats("Damage", p.Damage);
+  r.Floats("Health", p.Health);
+  r.Float("AttackCooldown", p.AttackCooldown);
+  r.Float("MeleeRange", p.MeleeRange);
+  r.Ints("UpgradeCosts", p.UpgradeCosts);
+  r.Bool("IsRanged", p.IsRanged);
+  r.Text("ProjectileAssetReference", p.ProjectileAssetReference);
+  r.Bool("CanAttackOnlyStructures", p.CanAttackOnlyStructures);
+  r.Bool("CanAreaDamage", p.CanAreaDamage);
+  r.Float("AreaRadius", p.AreaRadius);
+  r.Float("AreaDamage", p.AreaDamage);
+  r.Float("AttackStartTimeFromAnimation", p.AttackStartTimeFromAnimation);
+  r.Float("DyingAnimationTime", p.DyingAnimationTime);
+  r.Float("DamageIncrease", p.DamageIncrease);
+  r.Float("HealthIncrease", p.HealthIncrease);
+  r.RejectUnknownFields();
+
+  r.Required("Name");
+  if (r.ok() && p.Name.empty()) r.Fail("Name", "must not be empty");
+  r.Required("Health");
+  r.Required("Damage");
+  r.AtLeast("MaxLevel", static_cast<float>(p.MaxLevel), 0);
+  const std::string levels = "MaxLevel " + std::to_string(p.MaxLevel);
+  r.CoversLevels("Health", p.Health.size(), p.LevelCount(), levels);
+  r.CoversLevels("Damage", p.Damage.size(), p.LevelCount(), levels);
+  // The menus offer an upgrade while a next price exists and stop at MaxLevel: the two must agree.
+  if (r.ok() && p.UpgradeCosts.size() != static_cast<size_t>(p.LevelCount()))
+    r.Fail("UpgradeCosts", "has " + std::to_string(p.UpgradeCosts.size()) + " entries but " + levels + " needs " +
+                               std::to_string(p.LevelCount()));
+  r.EachPositive("Health", p.Health);
+  r.EachAtLeast("Damage", p.Damage, 0.0f);
+  r.EachAtLeast("UpgradeCosts", p.UpgradeCosts, 0);
+  r.AtLeast("Cost", p.Cost, 0);
+  r.AtLeast("ViewRadius", p.ViewRadius, 0);
+  r.AtLeast("Speed", p.Speed, 0);
+  r.AtLeast("StopDistance", p.StopDistance, 0);
+  r.AtLeast("AttackCooldown", p.AttackCooldown, 0);
+  r.AtLeast("AttackStartTimeFromAnimation", p.AttackStartTimeFromAnimation, 0);
+  r.AtLeast("DyingAnimationTime", p.DyingAnimationTime, 0);
+  r.AtLeast("AreaDamage", p.AreaDamage, 0);
+  if (p.CanAreaDamage) r.Positive("AreaRadius", p.AreaRadius);
+  if (r.ok() && p.IsRanged && p.ProjectileAssetReference.empty())
+    r.Fail("ProjectileAssetReference", "is needed by a ranged unit");
+  if (!r.ok()) return std::nullopt;
+  return p;
+}
+
+std::optional<BattleUnitProps> BattleUnitProps::Load(const std::string& assetPath) {
+  auto j = AssetFile::Read(assetPath);
+  if (!j) return std::nullopt;
+  return FromJson(*j, assetPath);
+}
+
+}  // namespace Quorvane

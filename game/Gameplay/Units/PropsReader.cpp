@@ -1,0 +1,159 @@
+#include "Gameplay/Units/PropsReader.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/sprite.h"
+
+namespace Quorvane {
+
+namespace {
+std::string Number(float v) {
+  std::string s = std::to_string(v);
+  while (s.size() > 1 && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s;
+}
+}  // namespace
+
+PropsReader::PropsReader(const Json& json, std::string file, std::string prefix)
+    : json_(json), file_(std::move(file)), prefix_(std::move(prefix)) {
+  if (!json_.is_object()) Fail("", "must be a JSON object");
+}
+
+bool PropsReader::Has(const char* field) const { return json_.is_object() && json_.contains(field); }
+
+const PropsReader::Json* PropsReader::Find(const char* field) {
+  asked_.insert(field);
+  if (!ok_) return nullptr;
+  auto it = json_.find(field);
+  return it == json_.end() ? nullptr : &*it;
+}
+
+void PropsReader::Fail(const std::string& field, const std::string& why) {
+  if (!ok_) return;
+  ok_ = false;
+  AssetFile::Refuse(file_, field.empty() ? prefix_ : prefix_ + field, why);
+}
+
+void PropsReader::Float(const char* field, float& out) {
+  const Json* j = Find(field);
+  if (!j) return;
+  if (!j->is_number()) return Fail(field, "must be a number");
+  out = j->get<float>();
+  if (!std::isfinite(out)) Fail(field, "must be a finite number");
+}
+
+void PropsReader::Int(const char* field, int& out) {
+  const Json* j = Find(field);
+  if (!j) return;
+  if (!j->is_number_integer()) return Fail(field, "must be a whole number");
+  out = j->get<int>();
+}
+
+void PropsReader::Bool(const char* field, bool& out) {
+  const Json* j = Find(field);
+  if (!j) return;
+  if (!j->is_boolean()) return Fail(field, "must be true or false");
+  out = j->get<bool>();
+}
+
+void PropsReader::Text(const char* field, std::string& out) {
+  const Json* j = Find(field);
+  if (!j) return;
+  if (!j->is_string()) return Fail(field, "must be a string");
+  out = j->get<std::string>();
+}
+
+void PropsReader::Sprite(const char* field, std::string& out) {
+  const Json* j = Find(field);
+  if (!j) return;
+  if (!j->is_string()) return Fail(field, "must be a sprite name");
+  std::string name = j->get<std::string>();
+  const auto& names = engine::SpriteLibrary::Names();
+  if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+    return Fail(field, "names no sprite of the library: " + name);
+  out = std::move(name);
+}
+
+void PropsReader::Vector(const char* field, engine::Vector3& out) {
+  const Json* j = Find(field);
+  if (!j) return;
+  if (!j->is_array() || j->size() != 3 || !std::all_of(j->begin(), j->end(), [](const Json& e) { return e.is_number(); }))
+    return Fail(field, "must be a list of three numbers");
+  out = {(*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>()};
+}
+
+void PropsReader::Floats(const char* field, std::vector<float>& out) {
+  const Json* j = Find(field);
+  if (!j) return;
+  if (!j->is_array()) return Fail(field, "must be a list of numbers");
+  std::vector<float> values;
+  for (const Json& e : *j) {
+    if (!e.is_number()) return Fail(field, "must be a list of numbers");
+    values.push_back(e.get<float>());
+  }
+  out = std::move(values);
+}
+
+void PropsReader::Ints(const char* field, std::vector<int>& out) {
+  const Json* j = Find(field);
+  if (!j) return;
+  if (!j->is_array()) return Fail(field, "must be a list of whole numbers");
+  std::vector<int> values;
+  for (const Json& e : *j) {
+    if (!e.is_number_integer()) return Fail(field, "must be a list of whole numbers");
+    values.push_back(e.get<int>());
+  }
+  out = std::move(values);
+}
+
+void PropsReader::Object(const char* field) {
+  const Json* j = Find(field);
+  if (j && !j->is_object()) Fail(field, "must be a JSON object");
+}
+
+void PropsReader::Required(const char* field) {
+  asked_.insert(field);
+  if (ok_ && !Has(field)) Fail(field, "is missing");
+}
+
+void PropsReader::AtLeast(const char* field, float value, float min) {
+  if (ok_ && value < min) Fail(field, "must be at least " + Number(min) + ", not " + Number(value));
+}
+
+void PropsReader::Positive(const char* field, float value) {
+  if (ok_ && !(value > 0)) Fail(field, "must be above 0, not " + Number(value));
+}
+
+void PropsReader::EachAtLeast(const char* field, const std::vector<float>& values, float min) {
+  for (size_t i = 0; ok_ && i < values.size(); ++i)
+    if (values[i] < min)
+      Fail(field, "entry " + std::to_string(i) + " must be at least " + Number(min) + ", not " + Number(values[i]));
+}
+
+void PropsReader::EachPositive(const char* field, const std::vector<float>& values) {
+  for (size_t i = 0; ok_ && i < values.size(); ++i)
+    if (!(values[i] > 0)) Fail(field, "entry " + std::to_string(i) + " must be above 0, not " + Number(values[i]));
+}
+
+void PropsReader::EachAtLeast(const char* field, const std::vector<int>& values, int min) {
+  for (size_t i = 0; ok_ && i < values.size(); ++i)
+    if (values[i] < min)
+      Fail(field, "entry " + std::to_string(i) + " must be at least " + std::to_string(min) + ", not " +
+                      std::to_string(values[i]));
+}
+
+void PropsReader::CoversLevels(const char* field, size_t entries, int levels, const std::string& why) {
+  if (ok_ && entries < static_cast<size_t>(std::max(levels, 1)))
+    Fail(field, "has " + std::to_string(entries) + " entries but " + why + " needs " +
+                    std::to_string(std::max(levels, 1)));
+}
+
+void PropsReader::RejectUnknownFields() {
+  if (!ok_ || !json_.is_object()) return;
+  for (auto it = json_.begin(); it != json_.end(); ++it)
+    if (!asked_.count(it.key())) return Fail(it.key(), "is not a field of this record");
+}
+
+}  // namespace Quorvane

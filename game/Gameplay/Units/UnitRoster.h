@@ -1,0 +1,70 @@
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Gameplay/Units/BaseUnitProps.h"
+#include "Gameplay/Units/BattleUnitProps.h"
+#include "Gameplay/Units/Projectiles/ProjectileProps.h"
+#include "Gameplay/Units/StructureUnitProps.h"
+
+namespace Quorvane {
+
+// Every unit kind of the game with its data, read from the assets:
+//   <data>/UnitCatalogue.json      {"Units": [ids in card order]}
+//   <data>/units/<Id>.json         {"Id", "Kind": "BattleUnit" | "StructureUnit", "CanShowLogs", "Props": {...}}
+//   <data>/units/BaseUnit.json     {"Id": "BaseUnit", "Kind": "BaseUnit", "Props": {...}}
+//   <data>/projectiles/<Id>.json   one ProjectileProps each
+// The whole roster loads or nothing does: a broken file, a duplicate id, or a reference to a unit or
+// projectile that is not there refuses it, with an error naming the file and the field.
+class UnitRoster {
+ public:
+  enum class Kind { BattleUnit, StructureUnit };
+
+  struct Unit {
+    std::string Id;
+    Kind Type = Kind::BattleUnit;
+    bool CanShowLogs = false;
+    std::optional<BattleUnitProps> Battle;
+    std::optional<StructureUnitProps> Structure;
+
+    bool IsStructure() const { return Type == Kind::StructureUnit; }
+    const std::string& Name() const { return IsStructure() ? Structure->Name : Battle->Name; }
+    float Cost() const { return IsStructure() ? Structure->Cost : Battle->Cost; }
+    int MaxLevel() const { return IsStructure() ? Structure->MaxLevel : Battle->MaxLevel; }
+    const std::vector<int>& UpgradeCosts() const {
+      return IsStructure() ? Structure->UpgradeCosts : Battle->UpgradeCosts;
+    }
+  };
+
+  static constexpr const char* kDataFolder = "data";
+  static constexpr const char* kBaseUnitId = "BaseUnit";
+
+  static std::optional<UnitRoster> Load(const std::string& dataFolder = kDataFolder);
+
+  // Catalogue ids in card order.
+  const std::vector<std::string>& Ids() const { return ids_; }
+  bool Contains(const std::string& id) const { return units_.count(id) > 0; }
+  const Unit* Find(const std::string& id) const;
+  const BattleUnitProps* Battle(const std::string& id) const;
+  const StructureUnitProps* Structure(const std::string& id) const;
+  const BaseUnitProps& Base() const { return base_; }
+  const ProjectileProps* Projectile(const std::string& id) const;
+  const std::map<std::string, ProjectileProps>& Projectiles() const { return projectiles_; }
+
+ private:
+  bool LoadProjectiles(const std::string& folder);
+  bool LoadUnit(const std::string& id, const std::string& file);
+  bool LoadBase(const std::string& file);
+  bool CheckReferences() const;
+
+  std::vector<std::string> ids_;
+  std::map<std::string, Unit> units_;
+  std::map<std::string, std::string> files_;
+  BaseUnitProps base_;
+  std::string baseFile_;
+  std::map<std::string, ProjectileProps> projectiles_;
+};
+
+}  // namespace Quorvane
