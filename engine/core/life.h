@@ -18,6 +18,8 @@ class LifeRef {
   LifeRef(std::shared_ptr<const LifeToken> token, uint32_t serial) : token_(std::move(token)), serial_(serial) {}
   bool Valid() const { return token_ && token_->alive && token_->serial == serial_; }
   explicit operator bool() const { return Valid(); }
+  // The owner still exists, in this life or a later one (a pooled owner taken again).
+  bool OwnerAlive() const { return token_ && token_->alive; }
   bool operator==(const LifeRef& o) const { return token_ == o.token_ && serial_ == o.serial_; }
 
  private:
