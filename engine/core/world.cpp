@@ -157,7 +157,12 @@ void World::DontDestroyOnLoad(Object& object) {
   Object& root = object.transform().root().gameObject();
   if (&root.scene() == persistent_) return;
   root.transform().SetParent(nullptr);
-  // Move the whole subtree into the persistent scene.
+  MoveSubtree(root, *persistent_);
+}
+
+void World::Adopt(Object& o) { MoveSubtree(o, o.transform().parent()->gameObject().scene()); }
+
+void World::MoveSubtree(Object& root, Scene& to) {
   std::vector<Object*> stack{&root};
   while (!stack.empty()) {
     Object* o = stack.back();
@@ -165,28 +170,11 @@ void World::DontDestroyOnLoad(Object& object) {
     auto& from = o->scene_->objects_;
     auto it = std::find_if(from.begin(), from.end(), [o](auto& p) { return p.get() == o; });
     if (it != from.end()) {
-      persistent_->objects_.push_back(std::move(*it));
+      to.objects_.push_back(std::move(*it));
       from.erase(it);
     }
-    o->scene_ = persistent_;
+    o->scene_ = &to;
     for (Transform* t : o->transform().children()) stack.push_back(&t->gameObject());
-  }
-}
-
-void World::Adopt(Object& o) {
-  Scene* to = &o.transform().parent()->gameObject().scene();
-  std::vector<Object*> stack{&o};
-  while (!stack.empty()) {
-    Object* x = stack.back();
-    stack.pop_back();
-    auto& from = x->scene_->objects_;
-    auto it = std::find_if(from.begin(), from.end(), [x](auto& p) { return p.get() == x; });
-    if (it != from.end()) {
-      to->objects_.push_back(std::move(*it));
-      from.erase(it);
-    }
-    x->scene_ = to;
-    for (Transform* t : x->transform().children()) stack.push_back(&t->gameObject());
   }
 }
 

@@ -140,6 +140,7 @@ class World {
   };
 
   void Adopt(Object& o);
+  void MoveSubtree(Object& root, Scene& to);
   void Awaken(Object& o);
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);

@@ -21,30 +21,26 @@ void CurrencyManager::UpdateCoinsAndGems() {
   }
 }
 
-bool CurrencyManager::TryBuyWithCoins(int price) {
+template <class Counter>
+bool CurrencyManager::TryBuy(int price, int& cached, int Quorvane::GameData::*saved, const char* currency) {
   auto* data = Record(LocalDB);
   if (price < 0) {
-    engine::Log::Warning("[CurrencyManager] Refused a negative coin price: {0}", price);
+    engine::Log::Warning("[CurrencyManager] Refused a negative {0} price: {1}", currency, price);
     return false;
   }
-  if (!data || Coins < price) return false;
-  Coins -= price;
-  data->Coins = Coins;
-  if (auto* counter = world().FindObjectOfType<CoinTextController>()) counter->SetText();
+  if (!data || cached < price) return false;
+  cached -= price;
+  data->*saved = cached;
+  if (auto* counter = world().FindObjectOfType<Counter>()) counter->SetText();
   return true;
 }
 
+bool CurrencyManager::TryBuyWithCoins(int price) {
+  return TryBuy<CoinTextController>(price, Coins, &Quorvane::GameData::Coins, "coin");
+}
+
 bool CurrencyManager::TryBuyWithGems(int price) {
-  auto* data = Record(LocalDB);
-  if (price < 0) {
-    engine::Log::Warning("[CurrencyManager] Refused a negative gem price: {0}", price);
-    return false;
-  }
-  if (!data || Gems < price) return false;
-  Gems -= price;
-  data->Gems = Gems;
-  if (auto* counter = world().FindObjectOfType<GemTextController>()) counter->SetText();
-  return true;
+  return TryBuy<GemTextController>(price, Gems, &Quorvane::GameData::Gems, "gem");
 }
 
 }  // namespace Quorvane

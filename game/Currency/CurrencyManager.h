@@ -5,6 +5,7 @@
 namespace Quorvane {
 
 class LocalDB;
+struct GameData;
 
 // Cached coins and gems for quick affordability checks, and purchases. The save stays the truth.
 class CurrencyManager : public engine::Component, public ProcessService<CurrencyManager> {
@@ -22,6 +23,10 @@ class CurrencyManager : public engine::Component, public ProcessService<Currency
 
   void Awake() override { ClaimInstance(*this); }
   void OnDestroy() override { ReleaseInstance(*this); }
+
+ private:
+  template <class Counter>
+  bool TryBuy(int price, int& cached, int GameData::*saved, const char* currency);
 };
 
 }  // namespace Quorvane

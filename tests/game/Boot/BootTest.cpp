@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../common/TestFiles.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -17,12 +19,7 @@
 namespace Quorvane {
 namespace {
 
-std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testing::ReadFile;
 
 // The real boot scene in a headless world.
 struct BootTest : ::testing::Test {

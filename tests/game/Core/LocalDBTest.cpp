@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "../common/TestFiles.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -11,17 +13,8 @@
 namespace Quorvane {
 namespace {
 
-std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::filesystem::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << text;
-}
+using testing::ReadFile;
+using testing::WriteFile;
 
 constexpr const char* kFresh =
     "{\"IsAudioOn\":true,\"IsMusicOn\":true,\"IsVibrationOn\":true,\"CurrentBaseCoinGenProgress\":0,"
