@@ -2,6 +2,7 @@
 #include "engine/render/sprite.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/resample.h"
 
 namespace engine {
 
@@ -41,10 +42,17 @@ class Image : public Graphic, public ILayoutElement {
   void DrawnRect(Rect& local, Rect& uv) const;
 
  private:
-  void DrawSliced(UiDrawContext& ctx, Rect r, Color c) const;
+  void DrawSliced(UiDrawContext& ctx, Rect r, Color c);
 
   Sprite sprite_;
   float fillAmount_ = 1;
+  ResampleCache resampled_;
+  // Which stretched parts of the sliced texture are plain opaque white, by texture.
+  struct Slices {
+    Texture texture;
+    bool center = false;
+    int inset[4] = {};  // solid texels next to the seam: left, bottom, right, top
+  } slices_;
 };
 
 }  // namespace engine

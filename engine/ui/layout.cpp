@@ -5,17 +5,12 @@
 namespace engine {
 
 namespace {
-bool Live(const ILayoutElement* e) {
-  auto* c = dynamic_cast<const Component*>(e);
-  return c && c->isActiveAndEnabled();
-}
-
 template <class Get>
 float Property(const RectTransform& rect, Get get, float fallback) {
   float best = fallback;
   int maxPriority = -1000000;
-  for (ILayoutElement* e : rect.parts().layoutElements) {
-    if (!Live(e)) continue;
+  for (auto [e, comp] : rect.parts().layoutElements) {
+    if (!comp->isActiveAndEnabled()) continue;
     int pri = e->layoutPriority();
     if (pri < maxPriority) continue;
     float v = get(*e);
@@ -50,7 +45,7 @@ float GetFlexibleSize(const RectTransform& r, int axis) {
 }
 
 bool IgnoresLayout(const RectTransform& r) {
-  for (ILayoutElement* e : r.parts().layoutElements)
+  for (auto [e, comp] : r.parts().layoutElements)
     if (auto* le = dynamic_cast<LayoutElement*>(e); le && le->isActiveAndEnabled() && le->ignoreLayout) return true;
   return false;
 }
@@ -71,12 +66,12 @@ void LayoutRebuilder::Gather(RectTransform& root, std::vector<RectTransform*>& o
 
 void LayoutRebuilder::Rebuild(const std::vector<RectTransform*>& nodes, bool force) {
   auto controllers = [](RectTransform* rt, auto&& fn) {
-    for (ILayoutController* c : rt->parts().layoutControllers)
-      if (auto* comp = dynamic_cast<Component*>(c); comp && comp->isActiveAndEnabled()) fn(*c);
+    for (auto [c, comp] : rt->parts().layoutControllers)
+      if (comp->isActiveAndEnabled()) fn(*c);
   };
   auto elements = [](RectTransform* rt, auto&& fn) {
-    for (ILayoutElement* e : rt->parts().layoutElements)
-      if (Live(e)) fn(*e);
+    for (auto [e, comp] : rt->parts().layoutCalculators)
+      if (comp->isActiveAndEnabled()) fn(*e);
   };
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
     elements(*it, [](ILayoutElement& e) { e.CalculateLayoutInputHorizontal(); });

@@ -10,7 +10,8 @@ namespace engine {
 class ILayoutElement {
  public:
   virtual ~ILayoutElement() = default;
-  // Bottom-up steps before the parents read the sizes.
+  // Bottom-up steps before the parents read the sizes; they run for elements that are also layout
+  // controllers (the groups).
   virtual void CalculateLayoutInputHorizontal() {}
   virtual void CalculateLayoutInputVertical() {}
   virtual float minWidth() const { return -1; }

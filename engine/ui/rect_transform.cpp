@@ -232,19 +232,25 @@ void RectTransform::SetAsLastSibling() { transform().SetAsLastSibling(); }
 // ---- parts ----
 
 const UiParts& RectTransform::parts() const {
+  // Same count and the same last component, still in the same life: nothing was added or removed.
   const auto& comps = gameObject().components();
-  LifeRef back = comps.empty() ? LifeRef{} : comps.back()->Life();
-  if (comps.size() == partsCount_ && back == partsBack_) return parts_;
+  const Component* backPtr = comps.empty() ? nullptr : comps.back().get();
+  if (comps.size() == partsCount_ && backPtr == partsBackPtr_ && (!backPtr || partsBack_.Valid())) return parts_;
   partsCount_ = comps.size();
-  partsBack_ = back;
+  partsBackPtr_ = backPtr;
+  partsBack_ = backPtr ? backPtr->Life() : LifeRef{};
   parts_ = UiParts{};
-  std::vector<ILayoutController*> others;
+  std::vector<UiParts::Part<ILayoutController>> others;
   for (auto& c : comps) {
     Component* p = c.get();
     if (auto* b = dynamic_cast<UIBehaviour*>(p)) parts_.behaviours.push_back(b);
     if (auto* g = dynamic_cast<Graphic*>(p)) parts_.graphics.push_back(g);
-    if (auto* e = dynamic_cast<ILayoutElement*>(p)) parts_.layoutElements.push_back(e);
-    if (auto* l = dynamic_cast<ILayoutController*>(p)) (l->isSelfController() ? parts_.layoutControllers : others).push_back(l);
+    auto* l = dynamic_cast<ILayoutController*>(p);
+    if (auto* e = dynamic_cast<ILayoutElement*>(p)) {
+      parts_.layoutElements.push_back({e, p});
+      if (l) parts_.layoutCalculators.push_back({e, p});
+    }
+    if (l) (l->isSelfController() ? parts_.layoutControllers : others).push_back({l, p});
     if (auto* g = dynamic_cast<CanvasGroup*>(p); g && !parts_.group) parts_.group = g;
     if (auto* cv = dynamic_cast<Canvas*>(p); cv && !parts_.canvas) parts_.canvas = cv;
     if (auto* m = dynamic_cast<Mask*>(p); m && !parts_.mask) parts_.mask = m;

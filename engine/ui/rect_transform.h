@@ -26,8 +26,15 @@ class ILayoutController;
 struct UiParts {
   std::vector<UIBehaviour*> behaviours;
   std::vector<Graphic*> graphics;
-  std::vector<ILayoutElement*> layoutElements;
-  std::vector<ILayoutController*> layoutControllers;  // self controllers (fitters) first
+  template <class T>
+  struct Part {
+    T* part;
+    Component* component;  // the same component, for its live check
+  };
+  std::vector<Part<ILayoutElement>> layoutElements;
+  std::vector<Part<ILayoutController>> layoutControllers;  // self controllers (fitters) first
+  // Elements that compute their sizes from children (layout groups) before parents read them.
+  std::vector<Part<ILayoutElement>> layoutCalculators;
   CanvasGroup* group = nullptr;
   Canvas* canvas = nullptr;
   Mask* mask = nullptr;
@@ -125,6 +132,7 @@ class RectTransform : public Component {
 
   mutable UiParts parts_;
   mutable size_t partsCount_ = static_cast<size_t>(-1);
+  mutable const Component* partsBackPtr_ = nullptr;
   mutable LifeRef partsBack_;
 };
 

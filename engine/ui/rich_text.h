@@ -7,6 +7,7 @@
 
 #include "engine/math/color.h"
 #include "engine/render/texture.h"
+#include "engine/ui/resample.h"
 
 namespace engine {
 
@@ -30,6 +31,7 @@ struct TextPiece {
   float x = 0;
   float width = 0;
   Texture texture;  // rendered on first draw
+  ResampleCache tinted;  // coloured copy of it
 };
 struct TextLine {
   std::vector<TextPiece> pieces;

@@ -4,6 +4,7 @@
 
 #include "engine/core/world.h"
 #include "engine/render/font.h"
+#include "engine/render/render_device.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
@@ -96,8 +97,19 @@ void Text::Draw(UiDrawContext& ctx) {
         c = *p.color * tint();
         c.a *= alpha() * ctx.alpha;
       }
-      float w = p.texture.width() / s, h = p.texture.height() / s;
-      ctx.DrawQuad({x0 + p.x / s, lineTop - h, w, h}, c, &p.texture);
+      int tw = p.texture.width(), th = p.texture.height();
+      Rect local{x0 + p.x / s, lineTop - th / s, tw / s, th / s};
+      bool white = c.R8() == 255 && c.G8() == 255 && c.B8() == 255 && c.A8() == 255;
+      if (!white && ctx.axisAligned()) {
+        // Shown at its own pixel size: draw a copy with the colour baked in.
+        Rect dst = ctx.ScreenBounds(local);
+        if (std::fabs(dst.width - tw) < 0.5f && std::fabs(dst.height - th) < 0.5f)
+          if (const Texture* copy = p.tinted.Get(p.texture, {0, 0, 1, 1}, tw, th, c)) {
+            ctx.device.DrawTexture(*copy, {std::round(dst.x), std::round(dst.y), float(tw), float(th)});
+            continue;
+          }
+      }
+      ctx.DrawQuad(local, c, &p.texture);
     }
   }
 }
