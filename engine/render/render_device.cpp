@@ -48,8 +48,9 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateWindow(const std::string& titl
 
 std::unique_ptr<RenderDevice> RenderDevice::CreateHeadless(int width, int height) {
   std::unique_ptr<RenderDevice> d(new RenderDevice());
+  // ARGB8888 is the format SDL's software blitters have fast paths for.
   d->surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32,
-                                               SDL_PIXELFORMAT_RGBA32);
+                                               SDL_PIXELFORMAT_ARGB8888);
   if (!d->surface_) {
     Log::Error("Could not create an off-screen surface: {0}", SDL_GetError());
     return nullptr;
@@ -110,8 +111,25 @@ void RenderDevice::FillRect(Rect rect, Color color) {
   if (clippedOut_ || rect.width <= 0 || rect.height <= 0 || color.a <= 0) return;
   SDL_FRect r{rect.x, FlipY(rect.yMax()), rect.width, rect.height};
   SDL_SetRenderDrawColor(renderer_, color.R8(), color.G8(), color.B8(), color.A8());
+  // An opaque fill needs no blending, which makes it a plain memory fill.
+  bool opaque = color.A8() == 255;
+  if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_RenderFillRectF(renderer_, &r);
+  if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
+
+namespace {
+// Textures are kept as ARGB8888: SDL's software blitters copy that onto the frame several times
+// faster than any other format.
+SDL_Texture* NewTexture(SDL_Renderer* renderer, int width, int height, const std::vector<uint32_t>& rgba) {
+  SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (!t) return nullptr;
+  std::vector<uint32_t> argb(rgba.size());
+  for (size_t i = 0; i < rgba.size(); ++i) argb[i] = (rgba[i] >> 8) | (rgba[i] << 24);
+  SDL_UpdateTexture(t, nullptr, argb.data(), width * 4);
+  return t;
+}
+}  // namespace
 
 bool RenderDevice::Prepare(const Texture& texture) {
   Texture::Data* d = texture.data_.get();
@@ -126,13 +144,11 @@ bool RenderDevice::Prepare(const Texture& texture) {
   // A pixel texture: upload it here (again, if another device had it).
   if (d->native && owner) SDL_DestroyTexture(d->native);
   d->native = nullptr;
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, d->width,
-                                     d->height);
+  SDL_Texture* t = NewTexture(renderer_, d->width, d->height, d->pixels);
   if (!t) {
     Log::Error("Could not create a {0}x{1} texture: {2}", d->width, d->height, SDL_GetError());
     return false;
   }
-  SDL_UpdateTexture(t, nullptr, d->pixels.data(), d->width * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   d->native = t;
@@ -146,12 +162,11 @@ Texture RenderDevice::CreateTexture(int width, int height, const std::vector<uin
     Log::Error("CreateTexture needs width * height pixels ({0}x{1}, got {2})", width, height, rgbaPixels.size());
     return {};
   }
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, width, height);
+  SDL_Texture* t = NewTexture(renderer_, width, height, rgbaPixels);
   if (!t) {
     Log::Error("Could not create a {0}x{1} texture: {2}", width, height, SDL_GetError());
     return {};
   }
-  SDL_UpdateTexture(t, nullptr, rgbaPixels.data(), width * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   auto d = std::make_shared<Texture::Data>();
