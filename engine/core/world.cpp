@@ -36,24 +36,36 @@ World::~World() {
 World* World::Current() { return g_current; }
 
 int World::AddPhaseHook(Phase phase, std::function<void()> hook, int order) {
-  auto& list = hooks_[phase];
+  auto& current = hooks_[phase];
+  auto list = current ? std::make_shared<HookList>(*current) : std::make_shared<HookList>();
   int id = nextHook_++;
-  auto at = std::upper_bound(list.begin(), list.end(), order, [](int o, const Hook& h) { return o < h.order; });
-  list.insert(at, Hook{id, order, std::move(hook)});
+  auto at = std::upper_bound(list->begin(), list->end(), order,
+                             [](int o, const std::shared_ptr<Hook>& h) { return o < h->order; });
+  list->insert(at, std::make_shared<Hook>(Hook{id, order, std::move(hook)}));
+  current = std::move(list);
   return id;
 }
 
 void World::RemovePhaseHook(int id) {
-  for (auto& [phase, list] : hooks_)
-    std::erase_if(list, [id](const Hook& h) { return h.id == id; });
+  for (auto& [phase, current] : hooks_) {
+    if (!current) continue;
+    auto list = std::make_shared<HookList>(*current);
+    std::erase_if(*list, [id](const std::shared_ptr<Hook>& h) {
+      if (h->id != id) return false;
+      h->removed = true;
+      return true;
+    });
+    current = std::move(list);
+  }
 }
 
 void World::RunHooks(Phase phase) {
   auto it = hooks_.find(phase);
-  if (it == hooks_.end()) return;
-  // Copy: a hook may add or remove hooks.
-  auto list = it->second;
-  for (auto& h : list) h.fn();
+  if (it == hooks_.end() || !it->second) return;
+  // The lists are copied on change, so a hook may add or remove hooks while this one is walked.
+  std::shared_ptr<const HookList> list = it->second;
+  for (const auto& h : *list)
+    if (!h->removed) h->fn();
 }
 
 void World::Step(double measuredSeconds) {
@@ -61,8 +73,10 @@ void World::Step(double measuredSeconds) {
   RunHooks(Phase::Input);
   RunHooks(Phase::UIEvents);
   RunStarts();
-  for (Scene* s : loadedScenes())
-    if (s->ownServices() && s->servicesStarted_) s->ownServices()->Tick();
+  for (size_t i = 0; i < scenes_.size(); ++i) {
+    Scene& s = *scenes_[i];
+    if (s.loaded_ && s.ownServices() && s.servicesStarted_) s.ownServices()->Tick();
+  }
   RunUpdates();
   RunHooks(Phase::Tasks);
   RunHooks(Phase::Tweens);
@@ -286,11 +300,13 @@ void World::QueueStart(Component& c) {
 }
 
 void World::RunStarts() {
-  for (Scene* s : loadedScenes())
-    if (s->ownServices() && !s->servicesStarted_) {
-      s->servicesStarted_ = true;
-      s->ownServices()->Start();
+  for (size_t i = 0; i < scenes_.size(); ++i) {
+    Scene& s = *scenes_[i];
+    if (s.loaded_ && s.ownServices() && !s.servicesStarted_) {
+      s.servicesStarted_ = true;
+      s.ownServices()->Start();
     }
+  }
   std::vector<Component*> queue;
   queue.swap(startQueue_);
   for (Component* c : queue) {

@@ -131,7 +131,9 @@ class World {
     int id;
     int order;
     std::function<void()> fn;
+    bool removed = false;
   };
+  using HookList = std::vector<std::shared_ptr<Hook>>;
   struct Pending {
     enum Kind { LoadAdditive, Unload } kind;
     std::string name;
@@ -162,7 +164,7 @@ class World {
   Application application_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<std::shared_ptr<void>> serviceOrder_;
-  std::map<Phase, std::vector<Hook>> hooks_;
+  std::map<Phase, std::shared_ptr<const HookList>> hooks_;
   int nextHook_ = 1;
   std::map<std::string, SceneBuilder> builders_;
   std::vector<std::unique_ptr<Scene>> scenes_;
