@@ -65,6 +65,21 @@ TEST_F(BootTest, RequestsTheMenuExactlyAfterTwoAndAHalfSecondsWithTheBarFull) {
   EXPECT_EQ(h.world().Find("Bootstrapper"), nullptr);
 }
 
+TEST_F(BootTest, WithoutABarTheMenuStillComesAfterTheSameWait) {
+  GameLauncher::RegisterScenes(h.world());
+  h.world().RegisterScene("BareBoot", [](engine::Scene& s) {
+    auto& boot = s.CreateObject("Bootstrapper").AddComponent<Bootstrapper>();
+    auto& db = s.CreateObject("LocalDB").AddComponent<LocalDB>();
+    db.Configure({"Swordsman"}, {"Swordsman"}, 1);
+    boot.LocalDB = &db;
+  });
+  h.world().LoadSceneNow("BareBoot");
+  h.Step(159);
+  EXPECT_EQ(h.world().activeScene()->name(), "BareBoot");
+  h.Step();
+  EXPECT_EQ(h.world().activeScene()->name(), Constants::MenuScene);
+}
+
 TEST_F(BootTest, ServicesTakeTheirSwitchesOnlyOnceTheSaveIsLoaded) {
   Boot();
   auto* audio = AudioManager::Instance;
