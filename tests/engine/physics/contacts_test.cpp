@@ -123,6 +123,26 @@ TEST_F(Contacts, BodiesWithoutARigidbodyDoNotCollide) {
   EXPECT_EQ(Events(b), Strings{"collision enter a"});
 }
 
+TEST_F(Contacts, APairFollowsItsCollidersKindAndBody) {
+  Object& a = Make("a", {0, 0, 0});
+  a.AddComponent<Rigidbody>().setIsKinematic(true);
+  auto& box = a.AddComponent<BoxCollider>();
+  a.AddComponent<Recorder>();
+  Make("b", {0.8f, 0, 0}).AddComponent<SphereCollider>();
+  world.Step();
+  // The body turns into a trigger while touching: the collision ends and a trigger contact begins.
+  box.setIsTrigger(true);
+  world.Step();
+  EXPECT_EQ(Events(a), (Strings{"collision enter b", "collision exit b", "trigger enter b"}));
+  // Back to a body, then the body loses its Rigidbody: two static colliders do not touch.
+  box.setIsTrigger(false);
+  world.Step();
+  world.Destroy(*a.GetComponent<Rigidbody>());
+  Steps(2);
+  EXPECT_EQ(Events(a), (Strings{"collision enter b", "collision exit b", "trigger enter b", "trigger exit b",
+                                "collision enter b", "collision exit b"}));
+}
+
 TEST_F(Contacts, AUnitsOwnCollidersDoNotMeetEachOther) {
   Object& unit = Unit("unit", {0, 0, 0});
   // A part on a child object belongs to the same body.
