@@ -25,9 +25,9 @@ bool Near(Color a, Color b, float tol = 0.035f) {
   return std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol && std::fabs(a.b - b.b) <= tol;
 }
 
-::testing::AssertionResult PixelIs(RenderDevice& d, int x, int y, Color want) {
+::testing::AssertionResult PixelIs(RenderDevice& d, int x, int y, Color want, float tol = 0.035f) {
   Color got = d.ReadPixel(x, y);
-  if (Near(got, want)) return ::testing::AssertionSuccess();
+  if (Near(got, want, tol)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << got.r << ", " << got.g << ", "
                                        << got.b << "; want " << want.r << ", " << want.g << ", " << want.b;
 }
@@ -112,6 +112,10 @@ class ScreenshotTest : public UiTest {
     RectTransform& faded = At(*canvas, "faded", {700, 1500}, {300, 160}, Color::White());
     faded.gameObject().AddComponent<CanvasGroup>().setAlpha(0.5f);
 
+    // A 128-texel circle shrunk to 50 pixels, drawn from a resampled copy once its size holds.
+    RectTransform& dot = At(*canvas, "dot", {800, 900}, {100, 100}, Color{1, 0.5f, 0, 1});
+    dot.gameObject().GetComponent<Image>()->setSprite(sprites.Circle());
+
     At(*canvas, "under", {700, 200}, {100, 100}, Color{0, 1, 1, 1});
     RectTransform& top = MakeCanvas("top", 1);
     At(top, "over", {700, 200}, {100, 100}, Color{1, 0, 1, 1});
@@ -122,8 +126,15 @@ class ScreenshotTest : public UiTest {
 };
 
 TEST_F(ScreenshotTest, DemoCanvasPixels) {
-  h.Step(2);
+  h.Step();
+  // Drawn directly the first time (pixels 400..450 x 450..500).
+  EXPECT_TRUE(PixelIs(device(), 425, 475, Color{1, 0.5f, 0, 1}));
+  EXPECT_TRUE(PixelIs(device(), 401, 451, kBackground));
+  h.Step();
   RenderDevice& d = device();
+  EXPECT_TRUE(PixelIs(d, 425, 475, Color{1, 0.5f, 0, 1}));
+  EXPECT_TRUE(PixelIs(d, 401, 451, kBackground));
+  EXPECT_TRUE(PixelIs(d, 401, 475, Color{1, 0.5f, 0, 1}, 0.6f));
   if (const char* dir = std::getenv("QUORVANE_SCREENSHOTS")) d.SaveScreenshot(std::filesystem::path(dir) / "ui_demo.png");
 
   // Button body (pixels 50..250 x 750..830) and its white label in the middle.
