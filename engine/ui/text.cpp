@@ -14,14 +14,14 @@ void Text::setText(std::string s) {
   if (s == text_) return;
   text_ = std::move(s);
   parsed_ = false;
-  laidOut_ = false;
+  layouts_[0].valid = layouts_[1].valid = false;
 }
 
 void Text::setRichText(bool on) {
   if (on == richText_) return;
   richText_ = on;
   parsed_ = false;
-  laidOut_ = false;
+  layouts_[0].valid = layouts_[1].valid = false;
 }
 
 const std::vector<TextRun>& Text::runs() const {
@@ -34,22 +34,23 @@ const std::vector<TextRun>& Text::runs() const {
 
 TextRenderer& Text::fonts() const { return world().Service<TextRenderer>(); }
 
-const TextLayout& Text::LayoutAt(int px, float maxWidthPx) const {
+const TextLayout& Text::LayoutAt(int px, float maxWidthPx) const { return CachedLayout(px, maxWidthPx); }
+
+TextLayout& Text::CachedLayout(int px, float maxWidthPx) const {
   float width = maxWidthPx > 0 ? std::floor(maxWidthPx) : 0;
   const auto& r = runs();
-  if (laidOut_ && px == layoutPixelSize_ && width == layoutWidth_ && lineSpacing == layoutSpacing_ &&
-      bold == layoutBold_)
-    return layout_;
+  Cached& c = layouts_[width > 0 ? 1 : 0];
+  if (c.valid && px == c.pixelSize && width == c.width && lineSpacing == c.spacing && bold == c.bold) return c.layout;
   TextRenderer& f = fonts();
   bool b = bold;
   float step = static_cast<float>(f.LineHeight(px, b)) * lineSpacing;
-  layout_ = LayoutText(r, width, step, [&](const std::string& s) { return f.Measure(s, px, b).x; });
-  laidOut_ = true;
-  layoutPixelSize_ = px;
-  layoutWidth_ = width;
-  layoutSpacing_ = lineSpacing;
-  layoutBold_ = b;
-  return layout_;
+  c.layout = LayoutText(r, width, step, [&](const std::string& s) { return f.Measure(s, px, b).x; });
+  c.valid = true;
+  c.pixelSize = px;
+  c.width = width;
+  c.spacing = lineSpacing;
+  c.bold = b;
+  return c.layout;
 }
 
 int Text::PixelSize(float canvasScale) const {
@@ -80,13 +81,13 @@ void Text::Draw(UiDrawContext& ctx) {
   int px = PixelSize(s);
   Rect r = rectTransform().rect();
   float wrap = horizontalOverflow == Overflow::Wrap ? r.width * s : 0;
-  LayoutAt(px, wrap);
+  TextLayout& layout = CachedLayout(px, wrap);
   TextRenderer& f = fonts();
-  float blockHeight = layout_.height / s;
-  float lineStep = layout_.lineStep / s;
+  float blockHeight = layout.height / s;
+  float lineStep = layout.lineStep / s;
   float top = r.yMax() - (r.height - blockHeight) * AnchorFromTop(alignment);
-  for (size_t i = 0; i < layout_.lines.size(); ++i) {
-    TextLine& line = layout_.lines[i];
+  for (size_t i = 0; i < layout.lines.size(); ++i) {
+    TextLine& line = layout.lines[i];
     float x0 = r.x + (r.width - line.width / s) * AnchorX(alignment);
     float lineTop = top - static_cast<float>(i) * lineStep;
     for (TextPiece& p : line.pieces) {

@@ -46,6 +46,8 @@ class Text : public Graphic, public ILayoutElement {
 
  private:
   float CanvasScale() const;
+  // The cached layout; drawing fills in its textures.
+  TextLayout& CachedLayout(int pixelSize, float maxWidthPx) const;
   TextRenderer& fonts() const;
 
   std::string text_;
@@ -54,12 +56,16 @@ class Text : public Graphic, public ILayoutElement {
 
   mutable bool parsed_ = false;
   mutable std::vector<TextRun> runs_;
-  mutable bool laidOut_ = false;
-  mutable int layoutPixelSize_ = 0;
-  mutable float layoutWidth_ = 0;
-  mutable float layoutSpacing_ = 0;
-  mutable bool layoutBold_ = false;
-  mutable TextLayout layout_;
+  // Two layouts: unwrapped (preferred width) and wrapped at the rectangle (drawing, preferred height).
+  struct Cached {
+    bool valid = false;
+    int pixelSize = 0;
+    float width = 0;
+    float spacing = 0;
+    bool bold = false;
+    TextLayout layout;
+  };
+  mutable Cached layouts_[2];
 };
 
 }  // namespace engine
