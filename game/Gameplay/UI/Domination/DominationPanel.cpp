@@ -36,13 +36,14 @@ engine::RectTransform& Box(engine::World& world, const char* name, engine::RectT
   engine::RectTransform& rt = engine::CreateUiObject(world, name, &parent);
   rt.setAnchors(anchorMin, anchorMax);
   rt.setPivot(pivot);
-  rt.Stretch();
+  rt.setOffsetMin({0, 0});
+  rt.setOffsetMax({0, 0});
   return rt;
 }
 
 engine::Text& Label(engine::World& world, const char* name, engine::RectTransform& parent, float x,
                     engine::TextAnchor align) {
-  engine::RectTransform& rt = Box(world, name, parent, {x, 0}, {x + 0.2f, 1}, {0.5f, 0.5f});
+  engine::RectTransform& rt = Box(world, name, parent, {x, 0}, {x + 0.18f, 1}, {0.5f, 0.5f});
   auto& text = rt.gameObject().AddComponent<engine::Text>();
   text.setFontSize(44);
   text.bold = true;
@@ -53,8 +54,9 @@ engine::Text& Label(engine::World& world, const char* name, engine::RectTransfor
 
 engine::Object& Crown(engine::World& world, const char* name, engine::RectTransform& parent, float x) {
   engine::RectTransform& rt = engine::CreateUiObject(world, name, &parent);
-  rt.setAnchors({x, 1}, {x, 1});
-  rt.setPivot({0.5f, 0});
+  // Under the side's count.
+  rt.setAnchors({x, 0}, {x, 0});
+  rt.setPivot({0.5f, 1});
   rt.setSizeDelta({70, 56});
   auto& image = rt.gameObject().AddComponent<engine::Image>();
   image.setSprite(world.Service<engine::SpriteLibrary>().Get("crown"));
@@ -69,11 +71,11 @@ DominationPanel& DominationPanel::Create(engine::RectTransform& parent) {
   engine::RectTransform& root = engine::CreateUiObject(world, "DominationPanel", &parent);
   root.setAnchors({0.15f, 1}, {0.85f, 1});
   root.setPivot({0.5f, 1});
-  root.setSizeDelta({0, 90});
+  root.setSizeDelta({0, 100});
   root.setAnchoredPosition({0, -40});
   auto& panel = root.gameObject().AddComponent<DominationPanel>();
 
-  engine::RectTransform& track = Box(world, "Track", root, {0.2f, 0.3f}, {0.8f, 0.7f}, {0.5f, 0.5f});
+  engine::RectTransform& track = Box(world, "Track", root, {0.2f, 0.32f}, {0.8f, 0.68f}, {0.5f, 0.5f});
   track.gameObject().AddComponent<engine::Image>().setColor(engine::Color(0.08f, 0.08f, 0.1f, 0.85f));
   engine::RectTransform& player = Box(world, "PlayerProgress", track, {0, 0}, {1, 1}, {0, 0.5f});
   player.gameObject().AddComponent<engine::Image>().setColor(engine::Color::FromBytes(72, 148, 240));
@@ -81,9 +83,9 @@ DominationPanel& DominationPanel::Create(engine::RectTransform& parent) {
   enemy.gameObject().AddComponent<engine::Image>().setColor(engine::Color::FromBytes(226, 74, 62));
 
   panel.PlayerCountText = &Label(world, "PlayerCount", root, 0, engine::TextAnchor::MiddleCenter);
-  panel.EnemyCountText = &Label(world, "EnemyCount", root, 0.8f, engine::TextAnchor::MiddleCenter);
-  panel.PlayerCrown = &Crown(world, "PlayerCrown", root, 0.1f);
-  panel.EnemyCrown = &Crown(world, "EnemyCrown", root, 0.9f);
+  panel.EnemyCountText = &Label(world, "EnemyCount", root, 0.82f, engine::TextAnchor::MiddleCenter);
+  panel.PlayerCrown = &Crown(world, "PlayerCrown", root, 0.09f);
+  panel.EnemyCrown = &Crown(world, "EnemyCrown", root, 0.91f);
   panel.PlayerProgress = &player;
   panel.EnemyProgress = &enemy;
   panel.SetData(0.5f, 0, 0);
