@@ -1,0 +1,63 @@
+#include "Gameplay/Units/BattleUnitTemplate.h"
+
+#include "Core/Utils/Constants.h"
+#include "Gameplay/Units/Animations/BattleUnitAnimationController.h"
+#include "Gameplay/Units/BattleUnit.h"
+#include "Gameplay/Units/Projectiles/AreaDamage.h"
+#include "engine/anim/animator.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/layers.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+
+namespace Quorvane {
+
+engine::Template BattleUnitTemplate::Make(const std::string& id, const BattleUnitProps& props, bool canShowLogs) {
+  auto look = engine::MakeMaterial("Unit", engine::Color::White());
+  auto shadowLook = engine::MakeMaterial("BlobShadow", engine::Color(0, 0, 0, 0.35f), true);
+  return engine::Template{id, [id, props, canShowLogs, look, shadowLook](engine::Object& root) {
+    root.setTag(Constants::TagBattleUnit);
+    engine::Scene& scene = root.scene();
+
+    // The model first: the animator moves the first child.
+    engine::Object& model = scene.CreateObject("Model", &root.transform());
+    model.transform().setLocalPosition({0, kBodyHeight / 2, 0});
+    model.transform().setLocalScale({kBodyRadius * 2, kBodyHeight / 2, kBodyRadius * 2});
+    model.AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Capsule, look);
+
+    engine::Object& shadow = scene.CreateObject(BattleUnit::kBlobShadowName, &root.transform());
+    shadow.transform().setLocalPosition({0, 0.02f, 0});
+    shadow.transform().setLocalScale({1.2f, 0.02f, 1.2f});
+    auto& shadowRenderer = shadow.AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Cylinder, shadowLook);
+    shadowRenderer.depthBias = 0.05f;
+
+    engine::Object& muzzle = scene.CreateObject("ProjectilePoint", &root.transform());
+    muzzle.transform().setLocalPosition({0, 1.2f, 0.5f});
+
+    auto& body = root.AddComponent<engine::CapsuleCollider>();
+    body.setRadius(kBodyRadius);
+    body.setHeight(kBodyHeight);
+    body.setCenter({0, kBodyHeight / 2, 0});
+
+    auto& agent = root.AddComponent<engine::NavAgent>();
+    agent.setEnabled(false);
+    root.AddComponent<engine::Animator>();
+    root.AddComponent<BattleUnitAnimationController>();
+    if (props.CanAreaDamage) root.AddComponent<AreaDamage>();
+
+    auto& unit = root.AddComponent<BattleUnit>();
+    unit._id = id;
+    unit._canShowLogs = canShowLogs;
+    unit._battleUnitProps = props;
+    unit._projectilePoint = &muzzle;
+    unit._blobShadow = &shadow;
+    // The downward tile ray passes through every walking unit.
+    unit._unitLayer = engine::Layers::Mask(Constants::LayerPlayerBattleUnit, Constants::LayerAIBattleUnit);
+  }};
+}
+
+}  // namespace Quorvane
