@@ -1,0 +1,1 @@
+#include "Gameplay/Units/AIUnitsParent.h"

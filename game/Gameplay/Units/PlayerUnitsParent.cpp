@@ -1,0 +1,1 @@
+#include "Gameplay/Units/PlayerUnitsParent.h"
