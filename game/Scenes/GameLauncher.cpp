@@ -4,6 +4,7 @@
 
 #include "Core/Utils/Constants.h"
 #include "Scenes/BootScene.h"
+#include "Scenes/GameScene.h"
 #include "Scenes/MenuScene.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -13,6 +14,7 @@ namespace Quorvane {
 void GameLauncher::RegisterScenes(engine::World& world) {
   world.RegisterScene(BootScene, &BootScene::Build);
   world.RegisterScene(Constants::MenuScene, &MenuScene::Build);
+  GameScene::Register(world);
 }
 
 bool GameLauncher::Launch(engine::World& world, const LaunchOptions& options) {

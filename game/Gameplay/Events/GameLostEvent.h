@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Quorvane {
+
+// The player has lost.
+struct GameLostEvent {};
+
+}  // namespace Quorvane

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Quorvane {
+
+// The player has won.
+struct GameWonEvent {};
+
+}  // namespace Quorvane
