@@ -23,6 +23,9 @@
 #include "Gameplay/Units/BattleUnitTemplate.h"
 #include "Gameplay/Units/Events/UnitCreateEvent.h"
 #include "Gameplay/Units/Events/UnitDestroyEvent.h"
+#include "Gameplay/Units/Projectiles/Projectile.h"
+#include "Gameplay/Units/Projectiles/ProjectileFactory.h"
+#include "Gameplay/Units/Projectiles/ProjectilePool.h"
 #include "Gameplay/Units/UnitPools.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -110,6 +113,7 @@ class BattlefieldFixture : public ::testing::Test {
   engine::testing::Harness h;
   GameLifetimeScope* scope = nullptr;
   MapManager* mapManager = nullptr;
+  ProjectilePool* projectilePool = nullptr;
   HexGraph* graph = nullptr;
   std::vector<const IMapUnit*> created;
   std::vector<const IMapUnit*> destroyed;
@@ -149,6 +153,14 @@ class BattlefieldFixture : public ::testing::Test {
     refs._healthBarCanvas = &bars;
     auto owned = std::make_unique<GameLifetimeScope>(s.world(), refs);
     scope = owned.get();
+    engine::Object& shots = s.CreateObject("Projectiles");
+    projectilePool = &s.CreateObject("ProjectilePool").AddComponent<ProjectilePool>();
+    ProjectileProps stone;
+    stone.Id = "Stone";
+    stone.Speed = 12;
+    projectilePool->_entries = {{"Stone", Projectile::MakeTemplate(stone), 2}};
+    scope->RegisterInstance(*projectilePool);
+    scope->Register<ProjectileFactory>(shots.transform());
     scope->Register<BattleUnitFactory>();
     // Small pools: a returned unit is the next one taken.
     scope->Register<BattleUnitPoolFactory>(engine::Template{
