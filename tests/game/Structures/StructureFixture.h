@@ -36,6 +36,9 @@
 #include "Gameplay/Units/Events/UnitCreateEvent.h"
 #include "Gameplay/Units/Events/UnitDestroyEvent.h"
 #include "Gameplay/Units/PlayerUnitsParent.h"
+#include "Gameplay/Units/Projectiles/Projectile.h"
+#include "Gameplay/Units/Projectiles/ProjectileFactory.h"
+#include "Gameplay/Units/Projectiles/ProjectilePool.h"
 #include "Gameplay/Units/StructureUnit.h"
 #include "Gameplay/Units/StructureUnitFactory.h"
 #include "Gameplay/Units/StructureUnitParts.h"
@@ -142,6 +145,7 @@ struct StructureWorld : ::testing::Test {
   PlayerUnitsParent* playerUnits = nullptr;
   AIUnitsParent* aiUnits = nullptr;
   LocalDB* db = nullptr;
+  ProjectilePool* projectiles = nullptr;
   // Every match-flow and unit message, in order: "destroy", "won", "lost", "create".
   std::vector<std::string> messages;
   std::vector<UnitHandle> destroyed;
@@ -161,6 +165,14 @@ struct StructureWorld : ::testing::Test {
       resources = &s.CreateObject("GameResourceManager").AddComponent<GameResourceManager>();
       playerUnits = &s.CreateObject("PlayerUnits").AddComponent<PlayerUnitsParent>();
       aiUnits = &s.CreateObject("AIUnits").AddComponent<AIUnitsParent>();
+      engine::Object& flying = s.CreateObject("Projectiles");
+      projectiles = &s.CreateObject("ProjectilePool").AddComponent<ProjectilePool>();
+      ProjectileProps arrow;
+      arrow.Id = "Arrow";
+      arrow.Speed = 8;
+      projectiles->_entries = {{"Arrow", Projectile::MakeTemplate(arrow), 4}};
+      sc.RegisterInstance(*projectiles);
+      sc.Register<ProjectileFactory>(flying.transform());
       sc.RegisterInstance(*db);
       sc.RegisterInstance(*bars);
       sc.RegisterInstance(*spawnBars);
@@ -184,6 +196,7 @@ struct StructureWorld : ::testing::Test {
     battle = h.world().LoadSceneNow("Battle");
     scope = engine::Scope::Of(*battle);
     db->LoadGameData();
+    projectiles->Init();
     bag.Add(Broker<Events::UnitDestroyEvent>().Subscribe([this](const auto& e) {
       messages.push_back("destroy");
       destroyed.push_back(e.Unit);
