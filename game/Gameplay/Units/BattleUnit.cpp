@@ -174,7 +174,7 @@ engine::Task<> BattleUnit::PlaceUnit(bool immediateSpawn) {
   _placed.Invoke();
   PlaceToHexNode();
   if (FxPool* fx = _fxPool.Get())
-    fx->Spawn(kSpawnFx, transform().position() - engine::Vector3::Up() * 0.2f, engine::Quaternion::Identity());
+    fx->Spawn(Constants::FxCartoonyRings01, transform().position() - engine::Vector3::Up() * 0.2f, engine::Quaternion::Identity());
   LogVerbose("{0} has been ust spawned and not switches to idle state.");
   SwitchToIdleState(true);
   if (engine::SphereCollider* sphere = Own(_sphereCollider)) sphere->setEnabled(true);

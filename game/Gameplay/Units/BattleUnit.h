@@ -56,7 +56,6 @@ class BattleUnit : public IBattleUnit, public engine::Injectable, public engine:
   static constexpr float kMaxPathToBuilding = 7.5f;
   static constexpr float kAttackReachSlack = 0.2f;
   static constexpr const char* kBlobShadowName = "BlobShadow";
-  static constexpr const char* kSpawnFx = "FX_Cartoony_Rings_01";
 
   BattleUnit();
 

@@ -38,10 +38,12 @@ engine::Template BattleUnitTemplate::Make(const std::string& id, const BattleUni
     engine::Object& muzzle = scene.CreateObject("ProjectilePoint", &root.transform());
     muzzle.transform().setLocalPosition({0, 1.2f, 0.5f});
 
+    // The body reaches a little below the feet, so that target finding's ray at the units' height
+    // crosses it rather than grazing its bottom.
     auto& body = root.AddComponent<engine::CapsuleCollider>();
     body.setRadius(kBodyRadius);
     body.setHeight(kBodyHeight);
-    body.setCenter({0, kBodyHeight / 2, 0});
+    body.setCenter({0, kBodyHeight / 2 - 0.3f, 0});
 
     auto& agent = root.AddComponent<engine::NavAgent>();
     agent.setEnabled(false);

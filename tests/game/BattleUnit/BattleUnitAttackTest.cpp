@@ -151,6 +151,30 @@ TEST_F(BattleUnitAttack, UnitKilledDuringThatCooldownStaysDeadAndDiesOnce) {
   EXPECT_EQ(DestroyedCount(&unit), 1);
 }
 
+TEST_F(BattleUnitAttack, NothingOfAFormerLifeCarriesOverWhenTheUnitIsTakenAgain) {
+  // Dies mid-cooldown and mid cool-off, and is back in its pool before either wait is over.
+  BattleUnitProps props = Timed();
+  props.DyingAnimationTime = 0.1f;
+  props.AttackCooldown = 3;
+  StubUnit& target = Stub(0, TileZ(1) + 1);
+  BattleUnit& unit = Place(true, 0, TileZ(1), props, "Quick");
+  unit.SetTargetUnit(UnitHandle(&target), false);
+  StepUntilAttacking(unit);
+  ASSERT_TRUE(h.StepUntil([&] { return target.hits.size() == 1; }, 64));
+  unit.SetShouldSkipInTargetFindingManager(true);
+  unit.SetAvailableForTargetAssignmentAsync().Forget();
+  unit.GetHit({}, 1000);
+  StepSeconds(0.15);
+  ASSERT_EQ(unit.CurrentState(), State::InPool);
+  BattleUnit& again = Place(true, 0, TileZ(1), props, "Quick");
+  ASSERT_EQ(&again, &unit);
+  EXPECT_FALSE(again.IsInCooldown());
+  EXPECT_FALSE(again.ShouldSkipInTargetFindingManager());
+  // And it fights again: a cooldown left over would keep it idle for good.
+  again.SetTargetUnit(UnitHandle(&target), false);
+  ASSERT_TRUE(h.StepUntil([&] { return target.hits.size() == 2; }, h.FramesFor(2)));
+}
+
 TEST_F(BattleUnitAttack, TargetThatMovedAwayIsFollowedAgainAtTheNextStrike) {
   StubUnit& target = Stub(0, TileZ(1) + 1);
   BattleUnit& unit = Place(true, 0, TileZ(1), Timed(), "Timed");
@@ -296,6 +320,32 @@ TEST_F(BattleUnitAttack, RangedUnitHitsItsTargetThroughAPooledProjectile) {
   EXPECT_FLOAT_EQ(target.hits[0], 10);
   h.Step();
   EXPECT_EQ(projectilePool->ReadyCount("Stone"), ready);
+}
+
+TEST_F(BattleUnitAttack, RangedUnitShootsAtABuildingOrItsWallAsItsCoinFell) {
+  StubBuilding& building = Building(1, true);
+  Tile(1).AddStructureToGraph(true);
+  StepSeconds(1);
+  bool sawWall = false, sawBuilding = false;
+  for (int i = 0; i < 12 && !(sawWall && sawBuilding); ++i) {
+    BattleUnit& unit = Place(false, -2 + 0.4f * static_cast<float>(i), TileZ(4), Slinger(), "Slinger");
+    bool wall = unit.IsGoingToAttackWall();
+    unit.SetTargetUnit(UnitHandle(&building), false);
+    ASSERT_EQ(unit.CurrentState(), State::Follow);
+    EXPECT_TRUE(unit.HasFoundRaycastTargetInSetTarget());
+    if (wall) {
+      // Walled in: no way to the building on the opponent's graph, so the nearest wall.
+      sawWall = true;
+      EXPECT_EQ(unit.TargetObject(),
+                Tile(1).WallInstances[static_cast<size_t>(unit.SelectedTargetWallIndex())].Get());
+    } else {
+      sawBuilding = true;
+      EXPECT_EQ(unit.TargetObject(), &building.gameObject());
+      EXPECT_EQ(unit.Destination(), building.points[2].Get());
+    }
+  }
+  EXPECT_TRUE(sawWall);
+  EXPECT_TRUE(sawBuilding);
 }
 
 TEST_F(BattleUnitAttack, RangedUnitWithAKeyThePoolLacksLosesTheShotAndCarriesOn) {

@@ -7,6 +7,7 @@
 #include "Gameplay/UI/HealthBars/HealthBar.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/pathfinding.h"
+#include "engine/physics/physics.h"
 
 namespace Quorvane::testing {
 namespace {
@@ -31,6 +32,21 @@ TEST_F(BattleUnitLife, PlacedUnitIsAnnouncedRegisteredAndIdle) {
   EXPECT_FLOAT_EQ(unit.CurrentHealth, 100);
   EXPECT_EQ(unit.gameObject().layer(), engine::Layers::NameToLayer("PlayerBattleUnit"));
   EXPECT_EQ(unit.FollowerAgent()->graphMask, graph->PathFinder().MaskOf(MapNavigation::PlayerGraph));
+}
+
+TEST_F(BattleUnitLife, TargetFindingRayAtUnitHeightMeetsAPlacedUnitButTheTileRayPassesUnits) {
+  BattleUnit& enemy = Place(false, 0, TileZ(4));
+  BattleUnit& walker = Place(true, 0, TileZ(1));
+  h.Step();
+  engine::RaycastHit hit;
+  auto& physics = h.world().Service<engine::Physics>();
+  ASSERT_TRUE(physics.Raycast({0, kY, TileZ(2)}, engine::Vector3::Forward(), hit, 999));
+  EXPECT_EQ(&hit.collider->gameObject(), &enemy.gameObject());
+  // Standing on each other's tile ray: the downward ray still finds the tile.
+  enemy.SetActivatedPosition(walker.transform().position() + engine::Vector3{0.2f, 0, 0});
+  h.Step();
+  walker.RaycastToHex();
+  EXPECT_EQ(walker.LastPlacedHexNode(), &Tile(1));
 }
 
 TEST_F(BattleUnitLife, GeneratedUnitWaitsBeforeItShowsAndStartsAFrameLater) {

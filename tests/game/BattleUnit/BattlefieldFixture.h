@@ -56,6 +56,8 @@ class BattlefieldFixture : public ::testing::Test {
     EXPECT_NE(graph, nullptr);
     EXPECT_TRUE(h.StepUntil([&] { return graph && graph->HasOpened(); }, 200));
     h.Step(2);
+    created.clear();
+    destroyed.clear();
   }
   ~BattlefieldFixture() override { UnitPools::Flush(); }
 
