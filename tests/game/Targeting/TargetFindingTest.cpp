@@ -207,6 +207,19 @@ TEST_F(TargetFindingTest, DestroyedUnitLeavesItsListAndUnlistedOnesChangeNothing
   EXPECT_EQ(units->AIUnitsTransforms[0].Get(), &b.gameObject());
 }
 
+TEST_F(TargetFindingTest, DebugPassListsWhoTargetsUnitsThatLog) {
+  finder->ShowAllTargetsDebugging = true;
+  FakeUnit& walker = AddSeasoned(true, {0, 1.05f, 0});
+  FakeUnit& watched = AddSeasoned(false, {0, 1.05f, 2});
+  watched.logs = true;
+  watched.who = {engine::Handle<engine::Object>(&watched.gameObject())};  // stale from an earlier frame
+  Tick();
+  ASSERT_EQ(watched.who.size(), 1u);
+  EXPECT_EQ(watched.who[0].Get(), &walker.gameObject());
+  EXPECT_TRUE(walker.who.empty()) << "only targets that log are filled";
+  EXPECT_TRUE(h.log().Contains("Unit found a target Unit!"));
+}
+
 TEST_F(TargetFindingTest, UnitThatLeftWithoutAnnouncingItIsSkipped) {
   FakeUnit& walker = AddSeasoned(true, {0, 1.05f, 0});
   FakeUnit& gone = Add(false, {1, 1.05f, 1});
