@@ -46,6 +46,9 @@ engine::Template BaseUnitFactory::DefaultTemplate(const BaseUnitProps& props, st
   return engine::Template{name, [props, player, enemy, ground](engine::Object& root) {
                             engine::World& world = root.world();
                             root.setTag(Constants::TagBase);
+                            // Made at building height over its marker, so the ray of its enabling
+                            // starts above the tile it stands on.
+                            root.transform().setLocalPosition({0, HexGraph::GlobalBaseStructureYPosition, 0});
                             auto make = [&](const char* n, engine::PrimitiveType shape, const engine::MaterialRef& m,
                                             engine::Vector3 at, engine::Vector3 size) -> engine::Object& {
                               engine::Object& o = world.CreateObject(n, &root.transform());

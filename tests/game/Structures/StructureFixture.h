@@ -152,6 +152,8 @@ struct StructureWorld : ::testing::Test {
   std::vector<UnitHandle> createdUnits;
   engine::DisposableBag bag;
   BaseUnitProps baseProps = HeadquartersProps();
+  // Whether the map's opening finds a headquarters factory and so makes both headquarters.
+  bool withHeadquarters = false;
 
   void SetUp() override {
     UnitPools::Flush();
@@ -191,7 +193,7 @@ struct StructureWorld : ::testing::Test {
       sc.Register<BattleUnitFactory>();
       std::map<std::string, engine::Template> hq{{"PlayerBase", BaseUnitFactory::DefaultTemplate(baseProps, "PlayerHQ")},
                                                  {"AIBase", BaseUnitFactory::DefaultTemplate(baseProps, "AIHQ")}};
-      sc.Register<BaseUnitFactory>(std::move(hq));
+      if (withHeadquarters) sc.Register<BaseUnitFactory>(std::move(hq));
     });
     battle = h.world().LoadSceneNow("Battle");
     scope = engine::Scope::Of(*battle);
