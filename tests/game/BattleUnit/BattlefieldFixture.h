@@ -26,6 +26,8 @@
 #include "Gameplay/Units/Projectiles/Projectile.h"
 #include "Gameplay/Units/Projectiles/ProjectileFactory.h"
 #include "Gameplay/Units/Projectiles/ProjectilePool.h"
+#include "Gameplay/Units/MapUnitsManager.h"
+#include "Gameplay/Units/TargetFinding/TargetFindingManager.h"
 #include "Gameplay/Units/UnitPools.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -42,7 +44,8 @@ class BattlefieldFixture : public ::testing::Test {
   static constexpr const char* kMap = "maps/TestStrip.json";
   static constexpr float kY = HexGraph::GlobalCharacterYPosition;
 
-  BattlefieldFixture() {
+  // With target finding, the live-unit lists and target finding run as in a battle.
+  explicit BattlefieldFixture(bool withTargetFinding = false) : withTargetFinding_(withTargetFinding) {
     UnitPools::Flush();
     MapData map = Strip();
     std::vector<uint8_t> nav = MapNavigation::Bake(map);
@@ -116,6 +119,8 @@ class BattlefieldFixture : public ::testing::Test {
   GameLifetimeScope* scope = nullptr;
   MapManager* mapManager = nullptr;
   ProjectilePool* projectilePool = nullptr;
+  MapUnitsManager* unitsManager = nullptr;
+  TargetFindingManager* targetFinding = nullptr;
   HexGraph* graph = nullptr;
   std::vector<const IMapUnit*> created;
   std::vector<const IMapUnit*> destroyed;
@@ -163,6 +168,14 @@ class BattlefieldFixture : public ::testing::Test {
     projectilePool->_entries = {{"Stone", Projectile::MakeTemplate(stone), 2}};
     scope->RegisterInstance(*projectilePool);
     scope->Register<ProjectileFactory>(shots.transform());
+    if (withTargetFinding_) {
+      unitsManager = &s.CreateObject("MapUnitsManager").AddComponent<MapUnitsManager>();
+      targetFinding = &s.CreateObject("TargetFindingManager").AddComponent<TargetFindingManager>();
+      targetFinding->_playerUnitLayer = engine::Layers::Mask("PlayerBattleUnit");
+      targetFinding->_aiUnitLayer = engine::Layers::Mask("AIBattleUnit");
+      scope->RegisterInstance(*unitsManager).AsEntryPoint();
+      scope->RegisterInstance(*targetFinding).AsEntryPoint();
+    }
     scope->Register<BattleUnitFactory>();
     // Small pools: a returned unit is the next one taken.
     scope->Register<BattleUnitPoolFactory>(engine::Template{
@@ -174,6 +187,7 @@ class BattlefieldFixture : public ::testing::Test {
         [this](const Events::UnitDestroyEvent& e) { destroyed.push_back(e.Unit.Get()); }));
   }
 
+  bool withTargetFinding_;
   engine::Object* playerUnits = nullptr;
   engine::Object* aiUnits = nullptr;
   engine::DisposableBag subs;
