@@ -1,0 +1,33 @@
+#pragma once
+#include "engine/core/component.h"
+#include "engine/core/life.h"
+#include "engine/di/entry_points.h"
+#include "engine/messaging/broker.h"
+
+namespace engine {
+class Text;
+}
+
+namespace Quorvane {
+
+class CurrencyManager;
+class TabNavigatorPanel;
+struct ShopTabOpenEvent;
+
+// A coin count shown once when the view is created.
+class CoinsView : public engine::Component, public engine::Injectable {
+ public:
+  engine::Handle<engine::Text> CoinsText;
+
+  void Construct(const engine::Resolver& resolver) override;
+  void Awake() override;
+  // Bound to a shop button; the shop has no content yet.
+  void OpenShop() {}
+
+ private:
+  CurrencyManager* _currencyManager = nullptr;
+  engine::Broker<ShopTabOpenEvent>* _shopTabOpenPublisher = nullptr;
+  engine::Handle<TabNavigatorPanel> _tabNavigatorPanel;
+};
+
+}  // namespace Quorvane

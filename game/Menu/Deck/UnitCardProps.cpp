@@ -1,0 +1,30 @@
+#include "Menu/Deck/UnitCardProps.h"
+
+#include "Gameplay/Units/BattleUnit.h"
+#include "Gameplay/Units/StructureUnit.h"
+
+namespace Quorvane {
+
+const BattleUnitProps* UnitCardProps::Battle(const IMapUnit& unit) {
+  auto* battle = dynamic_cast<const BattleUnit*>(&unit);
+  return battle ? &battle->BattleUnitProps() : nullptr;
+}
+
+const StructureUnitProps* UnitCardProps::Structure(const IMapUnit& unit) {
+  auto* structure = dynamic_cast<const StructureUnit*>(&unit);
+  return structure ? &structure->StructureUnitProps() : nullptr;
+}
+
+const std::vector<int>* UnitCardProps::CostTable(const IMapUnit& unit) {
+  if (const auto* s = Structure(unit)) return &s->UpgradeCosts;
+  if (const auto* b = Battle(unit)) return &b->UpgradeCosts;
+  return nullptr;
+}
+
+int UnitCardProps::NextPrice(const IMapUnit& unit, int level) {
+  const std::vector<int>* table = CostTable(unit);
+  if (!table || level < -1 || level + 1 >= static_cast<int>(table->size())) return -1;
+  return (*table)[level + 1];
+}
+
+}  // namespace Quorvane

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Quorvane {
+
+// The headquarters-upgrade tab was pressed.
+struct BaseUpgradeTabOpenEvent {};
+
+}  // namespace Quorvane

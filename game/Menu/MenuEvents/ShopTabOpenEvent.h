@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Quorvane {
+
+// The shop tab was pressed.
+struct ShopTabOpenEvent {};
+
+}  // namespace Quorvane
