@@ -4,7 +4,6 @@
 
 #include "Gameplay/Interfaces/IStructureUnit.h"
 #include "Gameplay/Units/StructureUnitLinks.h"
-#include "Gameplay/Units/StructureUnitParts.h"
 #include "Gameplay/Units/StructureUnitProps.h"
 #include "Gameplay/Units/StructureUnitTimer.h"
 #include "engine/async/cancellation.h"
@@ -89,7 +88,7 @@ class StructureUnit : public IStructureUnit, public engine::Injectable {
   engine::Object* TargetUnit() const { return _targetTransform.Get(); }
   bool IsPlaced() const { return _isPlaced; }
   bool IsGameEnded() const { return _isGameEnded; }
-  engine::SphereCollider* TriggerSphere() { return OwnPart(_sphereCollider); }
+  engine::SphereCollider* TriggerSphere();
   const StructureUnitTimer& UnitGenerationTimer() const { return _unitGeneration; }
   const StructureUnitTimer& ResourceGenerationTimer() const { return _resourceGeneration; }
 

@@ -10,6 +10,7 @@
 #include "Gameplay/UI/HealthBars/HealthBar.h"
 #include "Gameplay/Units/Animations/StructureUnitAnimationController.h"
 #include "Gameplay/Units/Events/UnitDestroyEvent.h"
+#include "Gameplay/Units/Projectiles/AreaDamage.h"
 #include "Gameplay/Units/StructureUnit.h"
 #include "Gameplay/Units/StructureUnitParts.h"
 #include "engine/async/waits.h"
@@ -45,6 +46,8 @@ void StructureUnit::FaceTarget() {
   // Only the building turns; its ground plate keeps lying as it was laid.
   if (transform().childCount() > 0) transform().GetChild(0).setRotation(_initialGroundPaddingRot);
 }
+
+engine::SphereCollider* StructureUnit::TriggerSphere() { return OwnPart(_sphereCollider); }
 
 void StructureUnit::SetIdleAnimation() {
   if (auto* anim = OwnPart(_animationController)) anim->Idle();
