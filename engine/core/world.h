@@ -139,6 +139,7 @@ class World {
     std::string name;
     Scene* target;
     std::shared_ptr<SceneOperation> op;
+    int targetHandle = 0;  // target is looked up by this: it may be gone (and its address reused)
   };
 
   void Adopt(Object& o);

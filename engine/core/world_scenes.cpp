@@ -38,13 +38,13 @@ std::shared_ptr<SceneOperation> World::LoadSceneAdditive(const std::string& name
     Log::Error("{0}; nothing was loaded", op->error);
     return op;
   }
-  pending_.push_back({Pending::LoadAdditive, name, parent, op});
+  pending_.push_back({Pending::LoadAdditive, name, parent, op, parent ? parent->handle() : 0});
   return op;
 }
 
 std::shared_ptr<SceneOperation> World::UnloadScene(Scene& scene) {
   auto op = std::make_shared<SceneOperation>();
-  pending_.push_back({Pending::Unload, scene.name(), &scene, op});
+  pending_.push_back({Pending::Unload, scene.name(), &scene, op, scene.handle()});
   return op;
 }
 
@@ -119,11 +119,20 @@ void World::EndOfFrame() {
   auto ops = std::move(pending_);
   pending_.clear();
   for (auto& p : ops) {
+    Scene* target = nullptr;
+    for (auto& s : scenes_)
+      if (p.targetHandle != 0 && s->handle() == p.targetHandle) target = s.get();
     if (p.kind == Pending::LoadAdditive) {
-      p.op->scene = BuildScene(p.name, p.target);
-    } else {
-      bool known = std::any_of(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == p.target; });
-      if (known) UnloadNow(*p.target);
+      if (p.targetHandle != 0 && !target) {
+        // The scene it was to go under has been unloaded meanwhile.
+        p.op->failed = true;
+        p.op->error = "Scene '" + p.name + "' was not loaded: the scene it was to go under is gone";
+        Log::Warning("{0}", p.op->error);
+      } else {
+        p.op->scene = BuildScene(p.name, target);
+      }
+    } else if (target) {
+      UnloadNow(*target);
     }
     p.op->isDone = true;
   }
