@@ -37,6 +37,20 @@ bool ArenaManager::Valid(int index) const {
          static_cast<size_t>(index) < data->Arenas.size() && _arenaProps[static_cast<size_t>(index)];
 }
 
+void ArenaManager::RepairCurrentArena(GameData& data) {
+  const int saved = data.CurrentArenaIndex;
+  if (Valid(saved) && data.Arenas[static_cast<size_t>(saved)].IsUnlocked) return;
+  // A save whose current arena is gone or locked would start matches nowhere: take the last
+  // unlocked arena instead.
+  int repaired = 0;
+  for (size_t i = 0; i < data.Arenas.size() && i < _arenaProps.size(); ++i)
+    if (data.Arenas[i].IsUnlocked) repaired = static_cast<int>(i);
+  data.CurrentArenaIndex = repaired;
+  engine::Log::Warning("[ArenaManager] The saved current arena {0} is not an unlocked arena; arena {1} is used", saved,
+                       repaired);
+  if (LocalDB::Instance) LocalDB::Instance->SaveGameData();
+}
+
 void ArenaManager::Awake() {
   if (!_homeMenu) _homeMenu = SceneLookup::Find<UI::HomeMenu>(*this);
   if (auto* play = _playButton.Get()) _playListener = play->onClick.AddListener([this] { OnPlayClicked(); });
@@ -53,6 +67,7 @@ void ArenaManager::Awake() {
     engine::Log::Error("[ArenaManager] No save is loaded; the arena cards stay empty");
     return;
   }
+  RepairCurrentArena(*data);
   _arenaIndex = data->CurrentArenaIndex;
   if (_arenaPanels.size() != _arenaProps.size() || data->Arenas.size() < _arenaProps.size())
     engine::Log::Error("[ArenaManager] {0} cards, {1} arenas and {2} saved arena records do not match; only the "

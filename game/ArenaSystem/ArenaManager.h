@@ -20,6 +20,7 @@ namespace Quorvane {
 class ArenaPanel;
 class BackgroundCover;
 class HorizontalSnapScroll;
+struct GameData;
 namespace UI {
 class HomeMenu;
 }
@@ -59,6 +60,7 @@ class ArenaManager : public engine::Component {
 
  private:
   bool Valid(int index) const;
+  void RepairCurrentArena(GameData& data);
   void ShowBackground(int index, bool instant);
   void ScaleProgressParts(int centred);
 

@@ -45,9 +45,14 @@ void Chip(engine::RectTransform& parent, const char* name, float x, const char* 
   bg.raycastTarget = false;
   rect = &chip;
   image = &bg;
+  // The chip image is the white rim that greys out once claimed; the face inside stays dark.
+  auto& face = UiFactory::Stretch(chip, "Face");
+  face.setOffsetMin({8, 8});
+  face.setOffsetMax({-8, -8});
+  UiFactory::Image(face, Color::FromBytes(28, 40, 68), UiFactory::Rounded(face, 24)).raycastTarget = false;
   auto& iconRect = UiFactory::Rect(chip, "Icon", {0.0f, 0.5f}, {70, 0}, {90, 90});
   UiFactory::Image(iconRect, tint, UiFactory::Icon(iconRect, sprite)).raycastTarget = false;
-  text = &Label(chip, "Amount", {0.5f, 0.5f}, {45, 0}, {160, 80}, 52, Color::FromBytes(20, 24, 40));
+  text = &Label(chip, "Amount", {0.5f, 0.5f}, {45, 0}, {160, 80}, 52, Color::White());
   auto& tickRect = UiFactory::Rect(chip, "Tick", {1.0f, 1.0f}, {-16, -16}, {64, 64});
   UiFactory::Image(tickRect, Color::FromBytes(90, 230, 110), UiFactory::Icon(tickRect, "check")).raycastTarget = false;
   tick = &tickRect;
@@ -57,7 +62,7 @@ void Chip(engine::RectTransform& parent, const char* name, float x, const char* 
 }  // namespace
 
 ArenaPanel& ArenaCardBuilder::Build(engine::RectTransform& parent, int index) {
-  auto& card = UiFactory::Rect(parent, "ArenaCard_" + std::to_string(index), {0.5f, 0.5f}, {0, 0}, {778, 1000});
+  auto& card = UiFactory::Rect(parent, "ArenaCard_" + std::to_string(index), {0.5f, 0.5f}, {0, 0}, {778, 940});
   UiFactory::Image(card, kPanel, UiFactory::Rounded(card, 48));
   auto& panel = card.gameObject().AddComponent<ArenaPanel>();
 
@@ -65,10 +70,10 @@ ArenaPanel& ArenaCardBuilder::Build(engine::RectTransform& parent, int index) {
   panel.ArenaLabel = &UiFactory::Image(labelRect, Color::White(), UiFactory::Rounded(labelRect, 40));
   panel.ArenaNameText = &Label(labelRect, "ArenaName", {0.5f, 0.5f}, {0, 0}, {600, 90}, 58, Color::FromBytes(16, 22, 38));
 
-  auto& imageRect = UiFactory::Rect(card, "ArenaImage", {0.5f, 0.5f}, {0, 190}, {340, 340});
+  auto& imageRect = UiFactory::Rect(card, "ArenaImage", {0.5f, 0.5f}, {0, 150}, {300, 300});
   UiFactory::Image(imageRect, Color::White()).raycastTarget = false;
   panel.ArenaImage = &imageRect;
-  panel.LockIcon = &Icon(card, "LockIcon", "lock", {150, 320}, 96, Color::FromBytes(255, 210, 90));
+  panel.LockIcon = &Icon(card, "LockIcon", "lock", {150, 270}, 96, Color::FromBytes(255, 210, 90));
 
   auto& progress = UiFactory::Rect(card, "ProgressPart", {0.5f, 0.5f}, {0, -90}, {680, 170});
   panel._progressPart = &progress;

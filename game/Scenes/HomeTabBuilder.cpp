@@ -30,7 +30,7 @@ engine::Text& Label(engine::RectTransform& parent, const char* name, engine::Vec
 }
 
 HorizontalSnapScroll& Carousel(engine::RectTransform& parent, const ArenaList& arenas, ArenaManager& manager) {
-  auto& scrollRect = UiFactory::Rect(parent, "ArenaCarousel", {0.5f, 0.5f}, {0, 150}, {1080, 1000});
+  auto& scrollRect = UiFactory::Rect(parent, "ArenaCarousel", {0.5f, 0.5f}, {0, 100}, {1080, 940});
   // A clear image so a drag anywhere on the carousel reaches the scroll view.
   UiFactory::Image(scrollRect, Color(0, 0, 0, 0));
   auto& viewport = UiFactory::Stretch(scrollRect, "Viewport");
@@ -46,7 +46,7 @@ HorizontalSnapScroll& Carousel(engine::RectTransform& parent, const ArenaList& a
   grid.constraintCount = 1;
   grid.startAxis = engine::GridLayoutGroup::StartAxis::Vertical;
   grid.childAlignment = engine::TextAnchor::MiddleLeft;
-  grid.cellSize = {778, 1000};
+  grid.cellSize = {778, 940};
   auto& fitter = content.gameObject().AddComponent<engine::ContentSizeFitter>();
   fitter.horizontalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
   auto& sizing = content.gameObject().AddComponent<ArenaCellSizeController>();
@@ -79,7 +79,7 @@ HomeTabBuilder::Result HomeTabBuilder::Build(engine::RectTransform& parent, cons
   auto& home = tab.gameObject().AddComponent<UI::HomeMenu>();
   result.homeMenu = &home;
 
-  auto& trophies = UiFactory::Rect(tab, "TotalTrophies", {0.5f, 1.0f}, {0, -220}, {300, 90});
+  auto& trophies = UiFactory::Rect(tab, "TotalTrophies", {0.5f, 1.0f}, {0, -200}, {300, 90});
   UiFactory::Image(trophies, Color::FromBytes(12, 18, 32, 220), UiFactory::Rounded(trophies, 40));
   auto& trophyIcon = UiFactory::Rect(trophies, "Icon", {0.0f, 0.5f}, {50, 0}, {70, 70});
   UiFactory::Image(trophyIcon, Color::FromBytes(255, 196, 40), UiFactory::Icon(trophyIcon, "trophy"));
