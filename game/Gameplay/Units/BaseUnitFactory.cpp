@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/nav/nav_cut.h"
+#include "engine/physics/collider.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 
@@ -68,7 +69,11 @@ engine::Template BaseUnitFactory::DefaultTemplate(const BaseUnitProps& props, st
                             engine::Object& cut = world.CreateObject("NavCut", &root.transform());
                             cut.AddComponent<engine::NavCut>().SetHexagon(engine::Vector3::Zero(), 2.5f);
                             cut.SetActive(false);
-                            root.AddComponent<AreaDamage>();
+                            // A body for rays and blasts; the tile ray starts inside it and so passes.
+                            auto& body = root.AddComponent<engine::BoxCollider>();
+                            body.setSize({3, 2.4f, 3});
+                            body.setCenter({0, 1, 0});
+                            if (props.CanAreaDamage) root.AddComponent<AreaDamage>();
                             auto& unit = root.AddComponent<BaseUnit>();
                             unit._baseUnitProps = props;
                             unit.PlayerBuilding = &mine;

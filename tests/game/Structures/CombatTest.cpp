@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "StructureFixture.h"
+#include "Gameplay/Units/Projectiles/AreaDamage.h"
+#include "Gameplay/Units/StructureUnitTemplate.h"
 #include "engine/core/log.h"
 
 namespace Quorvane::testing {
@@ -226,6 +228,24 @@ TEST_F(CombatTest, AShotThePoolCannotServeStartsNoCooldown) {
   EXPECT_FALSE(tower.IsInCooldown());
   EXPECT_GE(h.log().Count(engine::LogLevel::Error, "Fireball"), 1);
   EXPECT_EQ(tower.CurrentState(), State::Attack);
+}
+
+TEST_F(CombatTest, TheKindsTemplateStandsInTheWayOfBlastsOnceItIsNoLongerAGhost) {
+  auto& pool = StructurePool(false, StructureUnitTemplate::Make("Tower", TowerProps()));
+  HexNodeBehaviour& tile = Tile(At(kRows, 1, 3));
+  StructureUnit& ghost = Take(pool, false, tile);
+  ASSERT_TRUE(ghost.IsGhost);
+  h.Step();
+  const Vector3 at{tile.Coords.WorldX, 1.6f, tile.Coords.WorldZ};
+  AreaDamage::Explode(h.world(), engine::LayerMask::All(), {}, at, 10, 3, true);
+  EXPECT_FLOAT_EQ(ghost.CurrentHealth, 100) << "blasts pass over a building still being dragged";
+
+  ASSERT_TRUE(ghost.TryPlaceUnit());
+  h.Step(Frames(0.6));
+  AreaDamage::Explode(h.world(), engine::LayerMask::All(), {}, at, 10, 3, true);
+  EXPECT_FLOAT_EQ(ghost.CurrentHealth, 90);
+  AreaDamage::Explode(h.world(), engine::LayerMask::All(), {}, at, 10, 3, false);
+  EXPECT_FLOAT_EQ(ghost.CurrentHealth, 90) << "its own side's blasts spare it";
 }
 
 }  // namespace
