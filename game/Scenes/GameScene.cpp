@@ -7,17 +7,27 @@
 #include "Gameplay/Common/BattleProperties.h"
 #include "Gameplay/Common/GameLifetimeScope.h"
 #include "Gameplay/Effects/FxPool.h"
+#include "Gameplay/GameResource/GameResourceManager.h"
 #include "Gameplay/Hexagon/Graph/HexMetrics.h"
 #include "Gameplay/Hexagon/Map/HexHighlighter.h"
 #include "Gameplay/Hexagon/Map/MapManager.h"
 #include "Gameplay/Hexagon/Map/MapSceneBuilder.h"
 #include "Gameplay/UI/Domination/DominationPanel.h"
 #include "Gameplay/UI/HealthBars/HealthBarCanvas.h"
+#include "Gameplay/Units/AIUnitsParent.h"
+#include "Gameplay/Units/MapUnitsManager.h"
+#include "Gameplay/Units/PlayerUnitsParent.h"
+#include "Gameplay/Units/Projectiles/ProjectilePool.h"
+#include "Gameplay/Units/TargetFinding/TargetFindingManager.h"
+#include "Gameplay/Units/UnitRoster.h"
 #include "Scenes/BattleMapStarter.h"
 #include "Scenes/UiFactory.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "engine/physics/layers.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
@@ -87,12 +97,43 @@ void GameScene::Build(engine::Scene& scene) {
   auto& starter = scene.CreateObject("BattleMapStarter").AddComponent<BattleMapStarter>();
   starter.BattleCamera = &camera;
 
+  // The live units with their target finding, the units' parents, the projectiles and both sides'
+  // resource with the player's amount over an income bar.
+  engine::Object& unitsObject = scene.CreateObject("MapUnitsManager");
+  auto& mapUnits = unitsObject.AddComponent<MapUnitsManager>();
+  auto& targetFinding = unitsObject.AddComponent<TargetFindingManager>();
+  targetFinding._playerUnitLayer = engine::Layers::Mask(Constants::LayerPlayerBattleUnit, Constants::LayerPlayerBaseUnit,
+                                                        Constants::LayerPlayerStructureUnit);
+  targetFinding._aiUnitLayer =
+      engine::Layers::Mask(Constants::LayerAIBattleUnit, Constants::LayerAIBaseUnit, Constants::LayerAIStructureUnit);
+  auto& playerUnits = scene.CreateObject("PlayerUnits").AddComponent<PlayerUnitsParent>();
+  auto& aiUnits = scene.CreateObject("AIUnits").AddComponent<AIUnitsParent>();
+  engine::Object& projectilesParent = scene.CreateObject("ProjectilesParent");
+  auto& projectilePool = scene.CreateObject("ProjectilePool").AddComponent<ProjectilePool>();
+  if (auto roster = UnitRoster::Load()) projectilePool._entries = ProjectilePool::EntriesFrom(*roster);
+  engine::RectTransform& resourcePanel = UiFactory::Rect(hud, "GameResource", {0.5f, 0}, {0, 150}, {220, 70});
+  UiFactory::Image(resourcePanel, engine::Color::FromBytes(20, 28, 40));
+  engine::RectTransform& progress = UiFactory::Rect(resourcePanel, "Progress", {0, 0.5f}, {0, 0}, {220, 70});
+  progress.setPivot({0, 0.5f});
+  UiFactory::Image(progress, engine::Color::FromBytes(190, 120, 230));
+  engine::RectTransform& amount = UiFactory::Stretch(resourcePanel, "CurrentRes");
+  auto& resources = resourcePanel.gameObject().AddComponent<GameResourceManager>();
+  resources.ProgressRect = &progress;
+  resources.CurrentRes = &UiFactory::Label(amount, "", 40, engine::Color::White(), engine::TextAnchor::MiddleCenter, true);
+
   GameLifetimeScope::References refs;
   refs._mapManager = &mapManager;
   refs._fxPool = &fxPool;
   refs._hexHighlighter = &highlighter;
   refs._healthBarCanvas = &healthBars;
   refs._dominationPanel = &domination;
+  refs._mapUnitsManager = &mapUnits;
+  refs._targetFindingManager = &targetFinding;
+  refs._gameResourceManager = &resources;
+  refs._playerUnitsParent = &playerUnits;
+  refs._aiUnitsParent = &aiUnits;
+  refs._projectilePool = &projectilePool;
+  refs._projectilesParent = &projectilesParent.transform();
   scene.SetServices(std::make_unique<GameLifetimeScope>(scene.world(), refs));
 }
 
