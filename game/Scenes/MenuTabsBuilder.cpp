@@ -1,0 +1,272 @@
+#include "Scenes/MenuTabsBuilder.h"
+
+#include "Deck/Player/AIDeckPanel.h"
+#include "Gameplay/AI/AIBrain.h"
+#include "Menu/Base/BaseMenu.h"
+#include "Menu/Common/ButtonClick.h"
+#include "Menu/TabElevator.h"
+#include "Menu/TabNavigatorPanel.h"
+#include "Scenes/UiFactory.h"
+#include "SettingsSystem/SettingsPopup.h"
+#include "TabNotificationSystem/TabNotificationManager.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace Quorvane {
+
+namespace {
+
+const engine::Color kPanel = engine::Color::FromBytes(20, 34, 64, 235);
+const engine::Color kGem = engine::Color::FromBytes(120, 220, 255);
+const engine::Color kGreen = engine::Color::FromBytes(60, 190, 90);
+
+engine::Button& Pressable(engine::RectTransform& rt) {
+  auto& button = rt.gameObject().AddComponent<engine::Button>();
+  auto& click = rt.gameObject().AddComponent<ButtonClick>();
+  click._clickSound = rt.world().Service<engine::AudioSystem>().Clip("click");
+  return button;
+}
+
+engine::Button& TextButton(engine::RectTransform& parent, const std::string& name, const std::string& label,
+                           engine::Vector2 anchor, engine::Vector2 pos, engine::Vector2 size, engine::Color color) {
+  auto& rt = UiFactory::Rect(parent, name, anchor, pos, size);
+  UiFactory::Image(rt, color, UiFactory::Rounded(rt, 20));
+  UiFactory::Label(UiFactory::Stretch(rt, "Label"), label, 38, engine::Color::White(), engine::TextAnchor::MiddleCenter,
+                   true);
+  return Pressable(rt);
+}
+
+engine::Object& Badge(engine::RectTransform& tab) {
+  auto& rt = UiFactory::Rect(tab, "Badge", {0.85f, 0.85f}, {0, 0}, {48, 48});
+  UiFactory::Image(rt, engine::Color::FromBytes(230, 50, 50), UiFactory::Icon(rt, "circle")).raycastTarget = false;
+  UiFactory::Label(UiFactory::Stretch(rt, "Mark"), "!", 34, engine::Color::White(), engine::TextAnchor::MiddleCenter,
+                   true);
+  rt.gameObject().SetActive(false);
+  return rt.gameObject();
+}
+
+engine::RectTransform& Hand(engine::RectTransform& tab) {
+  auto& rt = UiFactory::Rect(tab, "Hand", {0.5f, 1.0f}, {0, 60}, {90, 90});
+  UiFactory::Image(rt, engine::Color::White(), UiFactory::Icon(rt, "hand")).raycastTarget = false;
+  rt.gameObject().SetActive(false);
+  return rt;
+}
+
+// One row of the headquarters tab: title, level, fill bar, upgrade and max buttons.
+BaseMenu::Track TrackRow(engine::RectTransform& parent, const std::string& title, const char* icon, float y,
+                         std::function<void()> onUpgrade) {
+  auto& row = UiFactory::Rect(parent, title, {0.5f, 0.5f}, {0, y}, {960, 220});
+  UiFactory::Image(row, kPanel, UiFactory::Rounded(row, 30));
+  auto& iconRect = UiFactory::Rect(row, "Icon", {0.0f, 0.5f}, {90, 0}, {110, 110});
+  UiFactory::Image(iconRect, engine::Color::White(), UiFactory::Icon(iconRect, icon)).raycastTarget = false;
+  UiFactory::Label(UiFactory::Rect(row, "Title", {0.0f, 1.0f}, {370, -50}, {380, 60}), title, 40, engine::Color::White(),
+                   engine::TextAnchor::MiddleLeft, true);
+  BaseMenu::Track track;
+  track.ProgressText = &UiFactory::Label(UiFactory::Rect(row, "Level", {0.0f, 1.0f}, {560, -50}, {140, 60}), "0 / 0",
+                                         36, engine::Color::FromBytes(200, 220, 255), engine::TextAnchor::MiddleRight);
+  auto& barBg = UiFactory::Rect(row, "BarBg", {0.0f, 0.0f}, {420, 70}, {480, 40});
+  UiFactory::Image(barBg, engine::Color::FromBytes(10, 20, 40), UiFactory::Rounded(barBg, 12)).raycastTarget = false;
+  auto& fill = UiFactory::Image(UiFactory::Stretch(barBg, "Fill"), kGreen);
+  fill.type = engine::Image::Type::Filled;
+  fill.raycastTarget = false;
+  track.FillBar = &fill;
+
+  auto& up = UiFactory::Rect(row, "UpgradeButton", {1.0f, 0.5f}, {-150, 0}, {240, 120});
+  UiFactory::Image(up, kGreen, UiFactory::Rounded(up, 24));
+  engine::Button& upgrade = Pressable(up);
+  upgrade.onClick.AddListener(std::move(onUpgrade));
+  auto& gem = UiFactory::Rect(up, "Gem", {0.25f, 0.5f}, {0, 0}, {56, 56});
+  UiFactory::Image(gem, kGem, UiFactory::Icon(gem, "gem")).raycastTarget = false;
+  track.CostText = &UiFactory::Label(UiFactory::Rect(up, "Cost", {0.65f, 0.5f}, {0, 0}, {140, 80}), "0", 44,
+                                     engine::Color::White(), engine::TextAnchor::MiddleCenter, true);
+  auto& mark = UiFactory::Rect(up, "Affordable", {1.0f, 1.0f}, {-10, -10}, {44, 44});
+  UiFactory::Image(mark, engine::Color::FromBytes(255, 230, 90), UiFactory::Icon(mark, "arrow")).raycastTarget = false;
+  track.UpgradeIcon = &mark.gameObject();
+  track.UpgradeButton = &upgrade;
+  auto& maxRect = UiFactory::Rect(row, "MaxButton", {1.0f, 0.5f}, {-150, 0}, {240, 120});
+  UiFactory::Image(maxRect, engine::Color::FromBytes(120, 120, 140), UiFactory::Rounded(maxRect, 24));
+  UiFactory::Label(UiFactory::Stretch(maxRect, "Label"), "MAX", 44, engine::Color::White(),
+                   engine::TextAnchor::MiddleCenter, true);
+  track.MaxButton = &maxRect.gameObject().AddComponent<engine::Button>();
+  return track;
+}
+
+// A switch: track image with a knob that slides between -35 and +35.
+void Switch(engine::RectTransform& parent, const std::string& name, float y, engine::Handle<engine::Image>& bg,
+            engine::Handle<engine::RectTransform>& knob, std::function<void()> onPress) {
+  UiFactory::Label(UiFactory::Rect(parent, name + "Label", {0.5f, 0.5f}, {-150, y}, {360, 80}), name, 44,
+                   engine::Color::White(), engine::TextAnchor::MiddleLeft, true);
+  auto& track = UiFactory::Rect(parent, name, {0.5f, 0.5f}, {220, y}, {150, 76});
+  bg = &UiFactory::Image(track, engine::Color::FromBytes(80, 110, 160), UiFactory::Rounded(track, 38));
+  Pressable(track).onClick.AddListener(std::move(onPress));
+  auto& handle = UiFactory::Rect(track, "Knob", {0.5f, 0.5f}, {-35, 0}, {64, 64});
+  UiFactory::Image(handle, engine::Color::White(), UiFactory::Icon(handle, "circle")).raycastTarget = false;
+  knob = &handle;
+}
+
+}  // namespace
+
+MenuTabsBuilder::TabBar MenuTabsBuilder::BuildTabBar(engine::RectTransform& canvas) {
+  auto& barRect = UiFactory::Rect(canvas, "TabBar", {0.5f, 0.0f}, {0, 110}, {1080, 220});
+  UiFactory::Image(barRect, engine::Color::FromBytes(14, 24, 48, 245));
+  auto& panel = barRect.gameObject().AddComponent<TabNavigatorPanel>();
+  auto& elevator = barRect.gameObject().AddComponent<TabElevator>();
+  auto& badges = barRect.gameObject().AddComponent<TabNotificationManager>();
+  panel._tabElevator = &elevator;
+  auto& sprites = canvas.world().Service<engine::SpriteLibrary>();
+  panel._activeTabSprite = sprites.RoundedRect(30);
+  panel._inactiveTabSprite = sprites.RoundedRect(12);
+
+  struct Spec {
+    const char* name;
+    const char* icon;
+    TabNavigatorPanel::Rect* tab;
+    TabNavigatorPanel::Img* background;
+    void (TabNavigatorPanel::*open)();
+  } specs[] = {
+      {"Base", "shield", &panel._baseUpgradeTab, &panel._baseUpgradeButtonPanel, &TabNavigatorPanel::OpenBaseUpgradePanel},
+      {"Home", "flag", &panel._homeTab, &panel._homeButtonPanel, &TabNavigatorPanel::OpenHomePanel},
+      {"Shop", "coin", &panel._shopTab, &panel._shopButtonPanel, &TabNavigatorPanel::OpenShopPanel},
+      {"Ranks", "crown", &panel._leaderboardTab, &panel._leaderboardButtonPanel, &TabNavigatorPanel::OpenLeaderboardPanel},
+      {"Deck", "square", &panel._deckUpgradeTab, &panel._deckUpgradeButtonPanel, &TabNavigatorPanel::OpenDeckPanel},
+  };
+  engine::Handle<TabNavigatorPanel> handle(panel);
+  for (int i = 0; i < 5; ++i) {
+    Spec& s = specs[i];
+    auto& tab = UiFactory::Rect(barRect, std::string(s.name) + "Tab", {0.1f + 0.2f * i, 0.5f}, {0, 0}, {200, 190});
+    engine::Image& bg = UiFactory::Image(tab, engine::Color::FromBytes(60, 100, 180), panel._inactiveTabSprite);
+    auto& icon = UiFactory::Rect(tab, "Icon", {0.5f, 0.6f}, {0, 0}, {90, 90});
+    UiFactory::Image(icon, engine::Color::White(), UiFactory::Icon(icon, s.icon)).raycastTarget = false;
+    UiFactory::Label(UiFactory::Rect(tab, "Label", {0.5f, 0.15f}, {0, 0}, {190, 44}), s.name, 32,
+                     engine::Color::White(), engine::TextAnchor::MiddleCenter, true);
+    auto open = s.open;
+    Pressable(tab).onClick.AddListener([handle, open] {
+      if (TabNavigatorPanel* p = handle.Get()) (p->*open)();
+    });
+    *s.tab = &tab;
+    *s.background = &bg;
+    elevator.tabRects.emplace_back(&tab);
+  }
+  badges._basePanelNotif = &Badge(*panel._baseUpgradeTab);
+  badges._deckPanelNotif = &Badge(*panel._deckUpgradeTab);
+  panel._baseHandIcon = &Hand(*panel._baseUpgradeTab);
+  panel._deckHandIcon = &Hand(*panel._deckUpgradeTab);
+
+  // Tutorial masks over the screen that point at their tab; switched on by the tutorials.
+  for (bool deck : {false, true}) {
+    auto& mask = UiFactory::Stretch(canvas, deck ? "DeckMask" : "BaseMask");
+    engine::Image& dimmer = UiFactory::Image(mask, engine::Color::FromBytes(0, 0, 0, 120));
+    dimmer.raycastTarget = false;
+    mask.gameObject().SetActive(false);
+    (deck ? panel.DeckMask : panel.BaseMask) = &mask.gameObject();
+    if (deck) panel.DeckDimmer = &dimmer;
+  }
+  return {&panel, &elevator, &badges};
+}
+
+BaseMenu& MenuTabsBuilder::BuildBaseTab(engine::RectTransform& area, const BaseUnitProps& props) {
+  auto& root = UiFactory::Stretch(area, "BaseTab");
+  auto& menu = root.gameObject().AddComponent<BaseMenu>();
+  menu._baseUnitProps = props;
+  menu.Clip = area.world().Service<engine::AudioSystem>().Clip("coin");
+  auto& icon = UiFactory::Rect(root, "BaseIcon", {0.5f, 1.0f}, {0, -190}, {260, 260});
+  UiFactory::Image(icon, engine::Color::FromBytes(90, 150, 240), UiFactory::Icon(icon, "hex")).raycastTarget = false;
+  menu._baseIcon = &icon;
+  UiFactory::Label(UiFactory::Rect(root, "Title", {0.5f, 1.0f}, {0, -380}, {900, 80}), "Headquarters", 56,
+                   engine::Color::White(), engine::TextAnchor::MiddleCenter, true);
+  engine::Handle<BaseMenu> handle(menu);
+  auto call = [handle](void (BaseMenu::*fn)()) {
+    return [handle, fn] {
+      if (BaseMenu* m = handle.Get()) (m->*fn)();
+    };
+  };
+  menu.CoinGen = TrackRow(root, "Resource", "bolt", 120, call(&BaseMenu::UpgradeCoinGen));
+  menu.Health = TrackRow(root, "Health", "heart", -130, call(&BaseMenu::UpgradeHealth));
+  menu.Attack = TrackRow(root, "Attack", "sword", -380, call(&BaseMenu::UpgradeAttack));
+  auto& sprites = area.world().Service<engine::SpriteLibrary>();
+  menu._activeUpgradeButtonIcon = sprites.RoundedRect(24);
+  menu._inactiveUpgradeButtonIcon = sprites.RoundedRect(23);
+  auto& mask = UiFactory::Stretch(root, "TutorialMask");
+  UiFactory::Image(mask, engine::Color::FromBytes(0, 0, 0, 90)).raycastTarget = false;
+  mask.gameObject().SetActive(false);
+  menu.TutorialMask = &mask.gameObject();
+  return menu;
+}
+
+SettingsPopup& MenuTabsBuilder::BuildSettingsPopup(engine::RectTransform& canvas, const std::string& privacyUrl) {
+  auto& dim = UiFactory::Stretch(canvas, "SettingsPopupBg");
+  UiFactory::Image(dim, engine::Color::FromBytes(0, 0, 0, 170));
+  auto& root = UiFactory::Rect(canvas, "SettingsPopup", {0.5f, 0.5f}, {0, 0}, {860, 900});
+  UiFactory::Image(root, engine::Color::FromBytes(28, 44, 84), UiFactory::Rounded(root, 40));
+  auto& popup = root.gameObject().AddComponent<SettingsPopup>();
+  popup._bg = &dim.gameObject();
+  popup._privacyUrl = privacyUrl;
+  auto& sprites = canvas.world().Service<engine::SpriteLibrary>();
+  popup._switchOn = sprites.RoundedRect(38);
+  popup._switchOff = sprites.RoundedRect(37);
+  popup._handleOn = sprites.Get("circle");
+  popup._handleOff = sprites.Get("ring");
+  UiFactory::Label(UiFactory::Rect(root, "Title", {0.5f, 1.0f}, {0, -80}, {700, 90}), "Settings", 60,
+                   engine::Color::White(), engine::TextAnchor::MiddleCenter, true);
+  engine::Handle<SettingsPopup> handle(popup);
+  auto call = [handle](void (SettingsPopup::*fn)()) {
+    return [handle, fn] {
+      if (SettingsPopup* p = handle.Get()) (p->*fn)();
+    };
+  };
+  Switch(root, "Music", 180, popup._musicBg, popup._musicHandle, call(&SettingsPopup::OnClick_Music));
+  Switch(root, "Sound", 40, popup._audioBg, popup._audioHandle, call(&SettingsPopup::OnClick_Audio));
+  Switch(root, "Vibration", -100, popup._vibrationBg, popup._vibrationHandle, call(&SettingsPopup::OnClick_Vibration));
+  TextButton(root, "PrivacyPolicy", "Privacy Policy", {0.5f, 0.0f}, {0, 130}, {520, 110},
+             engine::Color::FromBytes(70, 130, 230))
+      .onClick.AddListener(call(&SettingsPopup::OnClick_PrivacyPolicy));
+  TextButton(root, "Close", "X", {1.0f, 1.0f}, {-70, -70}, {90, 90}, engine::Color::FromBytes(200, 70, 70))
+      .onClick.AddListener(call(&SettingsPopup::OnClick_Close));
+  dim.gameObject().SetActive(false);
+  root.gameObject().SetActive(false);
+  return popup;
+}
+
+void MenuTabsBuilder::BuildSettingsButton(engine::RectTransform& canvas, SettingsPopup& popup) {
+  auto& rt = UiFactory::Rect(canvas, "SettingsButton", {1.0f, 1.0f}, {-70, -90}, {96, 96});
+  UiFactory::Image(rt, engine::Color::FromBytes(12, 18, 32, 220), UiFactory::Rounded(rt, 30));
+  auto& gear = UiFactory::Rect(rt, "Gear", {0.5f, 0.5f}, {0, 0}, {70, 70});
+  UiFactory::Image(gear, engine::Color::White(), UiFactory::Icon(gear, "gear")).raycastTarget = false;
+  engine::Handle<SettingsPopup> handle(popup);
+  Pressable(rt).onClick.AddListener([handle] {
+    if (SettingsPopup* p = handle.Get()) p->Show();
+  });
+}
+
+AIDeckPanel& MenuTabsBuilder::BuildAIDeckPanel(engine::RectTransform& canvas,
+                                               const std::vector<std::shared_ptr<const AIBrain>>& brains) {
+  auto& root = UiFactory::Rect(canvas, "AIDeckPanel", {0.5f, 0.5f}, {0, 0}, {1000, 1400});
+  UiFactory::Image(root, kPanel, UiFactory::Rounded(root, 30));
+  auto& panel = root.gameObject().AddComponent<AIDeckPanel>();
+  panel.AIBrains = brains;
+  engine::Handle<AIDeckPanel> handle(panel);
+  for (size_t i = 0; i < brains.size(); ++i) {
+    auto& b = UiFactory::Rect(root, "Brain" + std::to_string(i), {0.5f, 1.0f}, {0, -120.0f - 230.0f * i}, {940, 210});
+    UiFactory::Image(b, engine::Color::FromBytes(50, 80, 140), UiFactory::Rounded(b, 20));
+    UiFactory::Label(UiFactory::Rect(b, "Name", {0.25f, 0.5f}, {0, 0}, {420, 80}), "", 40, engine::Color::White(),
+                     engine::TextAnchor::MiddleLeft, true);
+    UiFactory::Label(UiFactory::Rect(b, "Deck", {0.72f, 0.5f}, {0, 0}, {480, 200}), "", 22, engine::Color::White(),
+                     engine::TextAnchor::MiddleLeft);
+    auto& button = Pressable(b);
+    int index = static_cast<int>(i);
+    button.onClick.AddListener([handle, index] {
+      if (AIDeckPanel* p = handle.Get()) p->SelectAIBrain(index);
+    });
+    panel._buttons.emplace_back(&button);
+  }
+  // A developer panel: hidden unless a debug control shows it.
+  root.gameObject().SetActive(false);
+  return panel;
+}
+
+}  // namespace Quorvane

@@ -1,0 +1,47 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class RectTransform;
+}
+
+namespace Quorvane {
+
+class AIBrain;
+class AIDeckPanel;
+class BaseMenu;
+class SettingsPopup;
+class TabElevator;
+class TabNavigatorPanel;
+class TabNotificationManager;
+struct BaseUnitProps;
+
+// The menu's tab bar, headquarters tab, settings popup and opponent-deck panel, built in code. From
+// MenuScene::Build, inside the scene's build and before the scope is closed:
+//   auto bar = MenuTabsBuilder::BuildTabBar(canvas);                 // bottom of the screen
+//   BaseMenu& base = MenuTabsBuilder::BuildBaseTab(tabArea, roster.Base());
+//   SettingsPopup& settings = MenuTabsBuilder::BuildSettingsPopup(popupCanvas, privacyUrl);
+//   MenuTabsBuilder::BuildSettingsButton(canvas, settings);          // top-right gear
+//   AIDeckPanel& panel = MenuTabsBuilder::BuildAIDeckPanel(popupCanvas, brains);
+//   scope.RegisterInstance(*bar.navigator); scope.RegisterInstance(base); scope.RegisterInstance(panel);
+// The tab bar must exist before the tabs' creation (they look its badge manager up then), so build
+// it first. The home tab's HomeMenu listens to the same five open messages.
+class MenuTabsBuilder {
+ public:
+  struct TabBar {
+    TabNavigatorPanel* navigator = nullptr;
+    TabElevator* elevator = nullptr;
+    TabNotificationManager* badges = nullptr;
+  };
+
+  static TabBar BuildTabBar(engine::RectTransform& canvas);
+  static BaseMenu& BuildBaseTab(engine::RectTransform& area, const BaseUnitProps& props);
+  static SettingsPopup& BuildSettingsPopup(engine::RectTransform& canvas, const std::string& privacyUrl);
+  static void BuildSettingsButton(engine::RectTransform& canvas, SettingsPopup& popup);
+  static AIDeckPanel& BuildAIDeckPanel(engine::RectTransform& canvas,
+                                       const std::vector<std::shared_ptr<const AIBrain>>& brains);
+};
+
+}  // namespace Quorvane
