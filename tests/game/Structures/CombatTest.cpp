@@ -106,6 +106,16 @@ TEST_F(CombatTest, HealthReachingZeroDestroysFreesTheTileAndAnnouncesItOnce) {
   EXPECT_EQ(destroyed.size(), 1u);
 }
 
+TEST_F(CombatTest, WithItsPoolNoLongerListedADestroyedBuildingStillLeavesTheMap) {
+  auto& pool = StructurePool(true, Building("Tower", TowerProps()));
+  StructureUnit& tower = Place(pool, true, Tile(At(kRows, 1, 0)));
+  UnitPools::Flush();
+  tower.GetHit({}, 1000);
+  h.Step(Frames(0.6));
+  EXPECT_FALSE(tower.gameObject().activeSelf());
+  EXPECT_EQ(h.log().Count(engine::LogLevel::Warning, "PlayerTower"), 1);
+}
+
 TEST_F(CombatTest, AnOpponentsBuildingGoesBackToTheOpponentsPool) {
   auto& mine = StructurePool(true, Building("Tower", TowerProps()));
   auto& theirs = StructurePool(false, Building("Tower", TowerProps()));

@@ -175,6 +175,16 @@ TEST_F(GenerationTest, ADestroyedBuildingMakesNothingWhileItSinks) {
   EXPECT_EQ(knights.ReadyCount(), ready);
 }
 
+TEST_F(GenerationTest, WithoutAPoolForItsUnitTheTimerFiresAndCarriesOn) {
+  auto& pool = StructurePool(true, Building("Barracks", Barracks(2)));
+  StructureUnit& barracks = Place(pool, true, Tile(At(kRows, 1, 0)));
+  h.Step(192);
+  EXPECT_EQ(h.log().Count(engine::LogLevel::Warning, "PlayerKnight"), 1);
+  EXPECT_FLOAT_EQ(barracks.UnitGenerationTimer().Current, 0) << "restarted, to try again a period later";
+  h.Step(129);
+  EXPECT_EQ(h.log().Count(engine::LogLevel::Warning, "PlayerKnight"), 2);
+}
+
 TEST_F(GenerationTest, MatchEndStopsGenerationForGood) {
   BattleUnitPool& knights = WalkerPool(true, "Knight");
   StructureUnitProps props = Barracks(2);
