@@ -169,6 +169,9 @@ TEST_F(ProjectileTest, ArcRisesArcHeightAtHalfTimeAndLandsOnThePivot) {
   h.Step(64);
   EXPECT_NEAR(shot.transform().position().y, 1 + 2, 1e-3);
   EXPECT_NEAR(shot.transform().position().z, 4, 1e-3);
+  engine::Transform& shadow = shot.transform().GetChild(0);
+  EXPECT_EQ(shadow.gameObject().name(), "BlobShadow");
+  EXPECT_EQ(shadow.position(), (Vector3{0, 1.05f, shot.transform().position().z}));
   h.StepUntil([&] { return !target.hits.empty(); }, 200);
   EXPECT_EQ(shot.transform().position(), (Vector3{0, 1, 8}));
 }

@@ -1,12 +1,16 @@
 #include "Gameplay/Units/Projectiles/Projectile.h"
 
 #include "Core/AudioManager.h"
+#include "Core/Utils/Constants.h"
 #include "Gameplay/Effects/FxPool.h"
 #include "Gameplay/Hexagon/Graph/HexNodeBehaviour.h"
 #include "Gameplay/Units/Projectiles/ArcProjectile.h"
 #include "Gameplay/Units/Projectiles/AreaDamage.h"
 #include "Gameplay/Units/Projectiles/ProjectilePool.h"
 #include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 
 namespace Quorvane {
 
@@ -23,8 +27,17 @@ Projectile::Projectile(Quorvane::ProjectileProps props)
       _projectileProps(std::move(props)) {}
 
 engine::Template Projectile::MakeTemplate(const Quorvane::ProjectileProps& props) {
-  return {props.Id, [props](engine::Object& root) {
-            root.world().CreateObject("BlobShadow", &root.transform());
+  auto look = engine::MakeMaterial("Projectile", props.IsArc ? engine::Color(0.45f, 0.4f, 0.35f, 1) : engine::Color(1, 0.85f, 0.3f, 1));
+  auto shadowLook = engine::MakeMaterial("ProjectileShadow", engine::Color(0, 0, 0, 0.3f), true);
+  return {props.Id, [props, look, shadowLook](engine::Object& root) {
+            root.setTag(Constants::TagProjectile);
+            // The shadow is the first child: the flight finds it there.
+            engine::Object& shadow = root.scene().CreateObject("BlobShadow", &root.transform());
+            shadow.transform().setLocalScale({0.35f, 0.02f, 0.35f});
+            shadow.AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Cylinder, shadowLook).depthBias = 0.05f;
+            engine::Object& model = root.scene().CreateObject("Model", &root.transform());
+            model.transform().setLocalScale(engine::Vector3::One() * (props.IsArc ? 0.45f : 0.3f));
+            model.AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Sphere, look);
             if (props.IsArc)
               root.AddComponent<ArcProjectile>(props);
             else
