@@ -3,6 +3,7 @@
 #include "ArenaSystem/ArenaManager.h"
 #include "Core/LocalDB.h"
 #include "Currency/CurrencyManager.h"
+#include "Deck/Player/AIDeckPanel.h"
 #include "Deck/Player/PlayerDeckManager.h"
 #include "Menu/Base/BaseMenu.h"
 #include "Menu/Deck/DeckMenu.h"
@@ -40,6 +41,7 @@ void MenuLifetimeScope::RegisterComponent(T* component) {
 void MenuLifetimeScope::Configure() {
   world()->time().setTargetFrameRate(60);
   ProvideGlobalBrokers();
+  RegisterComponent(_references._aiDeckPanel);
   RegisterProcessService<PlayerDeckManager>("PlayerDeckManager");
   RegisterComponent(_references._homeMenu);
   RegisterComponent(_references._baseMenu);

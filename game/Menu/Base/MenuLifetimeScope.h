@@ -3,6 +3,7 @@
 
 namespace Quorvane {
 
+class AIDeckPanel;
 class ArenaManager;
 class BaseMenu;
 class DeckMenu;
@@ -19,6 +20,7 @@ class MenuLifetimeScope : public engine::Scope {
  public:
   // The scene objects the scope registers; null for those the scene does not carry.
   struct References {
+    AIDeckPanel* _aiDeckPanel = nullptr;
     UI::HomeMenu* _homeMenu = nullptr;
     BaseMenu* _baseMenu = nullptr;
     DeckMenu* _deckMenu = nullptr;
