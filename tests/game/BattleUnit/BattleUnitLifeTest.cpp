@@ -252,6 +252,41 @@ TEST_F(BattleUnitLife, HealthBarHidesTheDyingTimeAfterTheLastHit) {
   EXPECT_FLOAT_EQ(bar->FillAmount(), 0.98f);
 }
 
+TEST_F(BattleUnitLife, CardGettersAnswerFromItsData) {
+  BattleUnitProps props = Melee();
+  props.Cost = 3;
+  props.CanAttackOnlyStructures = true;
+  props.XOffset = 0.5f;
+  BattleUnit& unit = Place(true, 0, TileZ(1), props, "Siege");
+  EXPECT_EQ(unit.Name(), "Grunt");
+  EXPECT_EQ(unit.Id(), "Siege");
+  EXPECT_FLOAT_EQ(unit.Cost(), 3);
+  EXPECT_FLOAT_EQ(unit.XOffset(), 0.5f);
+  EXPECT_EQ(unit.Scale(), (engine::Vector3{1.3f, 1.3f, 1.3f}));
+  EXPECT_EQ(unit.MaxLevel(), 1);
+  EXPECT_FALSE(unit.IsStructure());
+  EXPECT_TRUE(unit.CanAttackToOnlyStructures());
+  EXPECT_EQ(unit.Target().Get(), nullptr);
+}
+
+TEST_F(BattleUnitLife, VerboseLinesOnlyWhenTheUnitAsksForThem) {
+  BattleUnit& quiet = Place(true, 0, TileZ(1));
+  StepSeconds(0.1);
+  EXPECT_FALSE(h.log().Contains(quiet.gameObject().name()));
+  BattleUnitProps props = Melee();
+  BattleUnitPool& pool = Pool(true, "Chatty", props);
+  BattleUnit* chatty = pool.GetBattleUnit(h.world().Find("PlayerUnits")->transform(), {}, {}, 0);
+  chatty->SetCanShowLogs(true);
+  chatty->SetTeam(true);
+  chatty->SetActivatedPosition({1, kY, TileZ(1)});
+  chatty->PlaceUnit(true).Forget();
+  h.Step(2);
+  const std::string& name = chatty->gameObject().name();
+  EXPECT_TRUE(h.log().Contains(name + " has been ust spawned and not switches to idle state."));
+  EXPECT_TRUE(h.log().Contains(name + " is in idle state with following values -> IsInCooldown(False), no _targetUnit, "
+                                      "HasRaycastTarget(False), IsFoundTargetRightAfterSpawn(False)"));
+}
+
 TEST_F(BattleUnitLife, UnitWithoutTileBelowStaysUnregistered) {
   BattleUnit& unit = Place(true, 50, TileZ(1));
   EXPECT_EQ(unit.CurrentState(), State::Idle);
