@@ -5,6 +5,7 @@
 #include "BattlefieldFixture.h"
 #include "StubBuilding.h"
 #include "engine/nav/nav_agent.h"
+#include "engine/nav/pathfinding.h"
 #include "engine/physics/collider.h"
 
 namespace Quorvane::testing {
@@ -294,6 +295,59 @@ TEST_F(BattleUnitAttack, WalledInBuildingIsAttackedThroughItsNearestWall) {
   ASSERT_TRUE(h.StepUntil([&] { return !Tile(1).DoesHaveWalls[static_cast<size_t>(wall)]; }, h.FramesFor(12)));
   ASSERT_TRUE(h.StepUntil([&] { return unit.CurrentState() == State::Idle; }, h.FramesFor(3)));
   EXPECT_TRUE(building.hits.empty());
+}
+
+// Walls listed on a tile by hand: no cut on any graph, so the building stays in reach.
+void ListWalls(BattlefieldFixture& f, HexNodeBehaviour& tile) {
+  tile.WallInstances.clear();
+  tile.DoesHaveWalls.clear();
+  tile.WallHealths.clear();
+  for (int j = 0; j < 6; ++j) {
+    engine::Object& wall = f.h.world().CreateObject("Wall_" + std::to_string(j));
+    engine::Vector3 mid = tile.EdgeMidpoint(j);
+    wall.transform().setPosition({mid.x, 1.05f, mid.z});
+    tile.WallInstances.emplace_back(&wall);
+    tile.DoesHaveWalls.push_back(true);
+    tile.WallHealths.push_back(HexNodeBehaviour::_wallHealth);
+  }
+}
+
+TEST_F(BattleUnitAttack, MeleeUnitFarAlongItsPathGoesForAWallAndOneWithoutAPathForASpot) {
+  StubBuilding& building = Building(4, false);
+  ListWalls(*this, Tile(4));
+  StubUnit& far = Stub(2, TileZ(5));
+  BattleUnit& walking = Place(true, -1.5f, TileZ(0));
+  walking.SetTargetUnit(UnitHandle(&far), false);
+  ASSERT_TRUE(h.StepUntil([&] { return walking.FollowerAgent()->hasPath(); }, 16));
+  ASSERT_GT(walking.FollowerAgent()->remainingDistance(), BattleUnit::kMaxPathToBuilding);
+  walking.SetTargetUnit(UnitHandle(&building), false);
+  EXPECT_EQ(walking.TargetStructureUnit.Get(), &building.gameObject());
+  // Edge 1 faces -z, towards the walker.
+  EXPECT_EQ(walking.SelectedTargetWallIndex(), 1);
+  EXPECT_EQ(walking.TargetObject(), Tile(4).WallInstances[1].Get());
+
+  BattleUnit& standing = Place(true, 1.5f, TileZ(0));
+  ASSERT_FALSE(standing.FollowerAgent()->hasPath());
+  standing.SetTargetUnit(UnitHandle(&building), false);
+  EXPECT_EQ(standing.TargetObject(), &building.gameObject());
+  EXPECT_EQ(standing.Destination(), building.points[6].Get());
+}
+
+TEST_F(BattleUnitAttack, BuildingHandedOverWhileAPathIsPendingIsPassedOver) {
+  StubBuilding& first = Building(4, false);
+  StubBuilding& second = Building(5, false);
+  // One search a frame: of three walkers asking at once, the last still waits a frame later.
+  graph->PathFinder().setMaxPathsPerFrame(1);
+  std::vector<BattleUnit*> units;
+  for (float x : {-1.5f, 0.f, 1.5f}) units.push_back(&Place(true, x, TileZ(0)));
+  for (BattleUnit* u : units) u->SetTargetUnit(UnitHandle(&first), false);
+  h.Step();
+  BattleUnit& unit = *units.back();
+  ASSERT_TRUE(unit.FollowerAgent()->pathPending());
+  unit.SetShouldSkipInTargetFindingManager(true);
+  unit.SetTargetUnit(UnitHandle(&second), false);
+  EXPECT_EQ(unit.TargetObject(), &first.gameObject());
+  EXPECT_FALSE(unit.ShouldSkipInTargetFindingManager());
 }
 
 BattleUnitProps Slinger() {
