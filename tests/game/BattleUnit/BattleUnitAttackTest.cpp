@@ -333,6 +333,22 @@ TEST_F(BattleUnitAttack, MeleeUnitFarAlongItsPathGoesForAWallAndOneWithoutAPathF
   EXPECT_EQ(standing.Destination(), building.points[6].Get());
 }
 
+TEST_F(BattleUnitAttack, EquallyNearWallsGoToTheHigherEdge) {
+  StubBuilding& building = Building(4, false);
+  ListWalls(*this, Tile(4));
+  // Only two walls stand, mirrored across the walker's line.
+  for (size_t j = 0; j < 6; ++j) Tile(4).DoesHaveWalls[j] = j == 0 || j == 2;
+  Tile(4).WallInstances[0]->transform().setPosition({2.25f, 1.05f, TileZ(4) - 1.3f});
+  Tile(4).WallInstances[2]->transform().setPosition({-2.25f, 1.05f, TileZ(4) - 1.3f});
+  StubUnit& far = Stub(0, TileZ(5));
+  BattleUnit& unit = Place(true, 0, TileZ(0));
+  unit.SetTargetUnit(UnitHandle(&far), false);
+  ASSERT_TRUE(h.StepUntil([&] { return unit.FollowerAgent()->hasPath(); }, 16));
+  unit.SetTargetUnit(UnitHandle(&building), false);
+  EXPECT_EQ(unit.SelectedTargetWallIndex(), 2);
+  EXPECT_EQ(unit.TargetObject(), Tile(4).WallInstances[2].Get());
+}
+
 TEST_F(BattleUnitAttack, BuildingHandedOverWhileAPathIsPendingIsPassedOver) {
   StubBuilding& first = Building(4, false);
   StubBuilding& second = Building(5, false);
