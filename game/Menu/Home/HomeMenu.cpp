@@ -20,12 +20,15 @@
 #include "Menu/MenuEvents/LeaderboardTabOpenEvent.h"
 #include "Menu/MenuEvents/ShopTabOpenEvent.h"
 #include "Menu/TabNavigatorPanel.h"
+#include "engine/async/waits.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/di/scope.h"
+#include "engine/tween/tween_manager.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
 namespace Quorvane::UI {
@@ -73,11 +76,35 @@ void HomeMenu::Awake() {
   SetActive(BaseIcon, d);
   if (auto* b = DeckTab.Get()) b->setInteractable(d);
   if (auto* b = BaseTab.Get()) b->setInteractable(d);
-  if (auto* tabs = SceneLookup::Find<TabNavigatorPanel>(*this)) {
+  TabNavigatorPanel* tabs = SceneLookup::Find<TabNavigatorPanel>(*this);
+  if (tabs) {
     SetActive(tabs->DeckMask, false);
     SetActive(tabs->BaseMask, false);
   }
+  // The guided upgrades: the deck step shows its mask once its hand would appear, the headquarters
+  // step at once. The two exclude each other.
+  if (data && data->IsGameplayTutorialCompleted && !data->IsDeckCardUpgradeTutorialCompleted)
+    ActivateDeckMaskAsync();
+  if (data && data->IsDeckCardUpgradeTutorialCompleted && !data->IsBaseUpgradeTutorialCompleted && tabs)
+    SetActive(tabs->BaseMask, true);
   if (CurrencyManager::Instance) CurrencyManager::Instance->UpdateCoinsAndGems();
+}
+
+engine::Task<> HomeMenu::ActivateDeckMaskAsync() {
+  co_await engine::Delay(kDeckMaskDelay);
+  TabNavigatorPanel* tabs = SceneLookup::Find<TabNavigatorPanel>(*this);
+  if (!tabs) co_return;
+  SetActive(tabs->DeckMask, true);
+  engine::Handle<engine::Image> dimmer = tabs->DeckDimmer;
+  if (auto* d = dimmer.Get()) {
+    d->setAlpha(0);
+    engine::TweenManager::Of(world())
+        .To([dimmer](float a) {
+          if (auto* image = dimmer.Get()) image->setAlpha(a);
+        },
+            0.0f, kDeckDimmerAlpha, 0.2f)
+        .SetLink(d->gameObject());
+  }
 }
 
 void HomeMenu::Start() {

@@ -51,6 +51,11 @@ class HomeMenu : public engine::Component, public engine::Injectable {
   void OnShopOpen(const ShopTabOpenEvent&) { Hide(); }
   void OnLeaderboardOpen(const LeaderboardTabOpenEvent&) { Hide(); }
 
+  // 3.2 s: when the deck step shows its hand.
+  static constexpr float kDeckMaskDelay = 3.2f;
+  static constexpr float kDeckDimmerAlpha = 0.917f;
+  engine::Task<> ActivateDeckMaskAsync();
+
   // Fills BattleProperties for the centred arena, takes the entry fee, saves and asks for the battle.
   // Refuses (false, nothing changed) when the arena is locked or the fee cannot be paid.
   bool Play();
