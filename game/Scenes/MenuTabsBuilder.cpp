@@ -135,6 +135,7 @@ MenuTabsBuilder::TabBar MenuTabsBuilder::BuildTabBar(engine::RectTransform& canv
       {"Ranks", "crown", &panel._leaderboardTab, &panel._leaderboardButtonPanel, &TabNavigatorPanel::OpenLeaderboardPanel},
       {"Deck", "square", &panel._deckUpgradeTab, &panel._deckUpgradeButtonPanel, &TabNavigatorPanel::OpenDeckPanel},
   };
+  TabBar result{&panel, &elevator, &badges};
   engine::Handle<TabNavigatorPanel> handle(panel);
   for (int i = 0; i < 5; ++i) {
     Spec& s = specs[i];
@@ -145,12 +146,21 @@ MenuTabsBuilder::TabBar MenuTabsBuilder::BuildTabBar(engine::RectTransform& canv
     UiFactory::Label(UiFactory::Rect(tab, "Label", {0.5f, 0.15f}, {0, 0}, {190, 44}), s.name, 32,
                      engine::Color::White(), engine::TextAnchor::MiddleCenter, true);
     auto open = s.open;
-    Pressable(tab).onClick.AddListener([handle, open] {
+    engine::Button& button = Pressable(tab);
+    button.onClick.AddListener([handle, open] {
       if (TabNavigatorPanel* p = handle.Get()) (p->*open)();
     });
     *s.tab = &tab;
     *s.background = &bg;
     elevator.tabRects.emplace_back(&tab);
+    if (i == 0 || i == 4) {
+      auto& locked = UiFactory::Rect(tab, "Locked", {0.5f, 0.6f}, {0, 0}, {80, 80});
+      UiFactory::Image(locked, engine::Color::White(), UiFactory::Icon(locked, "lock")).raycastTarget = false;
+      locked.gameObject().SetActive(false);
+      (i == 0 ? result.baseIcon : result.deckIcon) = &icon.gameObject();
+      (i == 0 ? result.baseLockedIcon : result.deckLockedIcon) = &locked.gameObject();
+      (i == 0 ? result.baseTab : result.deckTab) = &button;
+    }
   }
   badges._basePanelNotif = &Badge(*panel._baseUpgradeTab);
   badges._deckPanelNotif = &Badge(*panel._deckUpgradeTab);
@@ -166,7 +176,7 @@ MenuTabsBuilder::TabBar MenuTabsBuilder::BuildTabBar(engine::RectTransform& canv
     (deck ? panel.DeckMask : panel.BaseMask) = &mask.gameObject();
     if (deck) panel.DeckDimmer = &dimmer;
   }
-  return {&panel, &elevator, &badges};
+  return result;
 }
 
 BaseMenu& MenuTabsBuilder::BuildBaseTab(engine::RectTransform& area, const BaseUnitProps& props) {

@@ -4,8 +4,10 @@
 #include <vector>
 
 namespace engine {
+class Button;
+class Object;
 class RectTransform;
-}
+}  // namespace engine
 
 namespace Quorvane {
 
@@ -27,13 +29,21 @@ struct BaseUnitProps;
 //   AIDeckPanel& panel = MenuTabsBuilder::BuildAIDeckPanel(popupCanvas, brains);
 //   scope.RegisterInstance(*bar.navigator); scope.RegisterInstance(base); scope.RegisterInstance(panel);
 // The tab bar must exist before the tabs' creation (they look its badge manager up then), so build
-// it first. The home tab's HomeMenu listens to the same five open messages.
+// it first. The home tab's HomeMenu listens to the same five open messages; hand it the bar's
+// deckIcon, deckLockedIcon, baseIcon, baseLockedIcon, deckTab and baseTab.
 class MenuTabsBuilder {
  public:
   struct TabBar {
     TabNavigatorPanel* navigator = nullptr;
     TabElevator* elevator = nullptr;
     TabNotificationManager* badges = nullptr;
+    // For the home tab, which locks the deck and headquarters tabs until they are reached.
+    engine::Object* deckIcon = nullptr;
+    engine::Object* deckLockedIcon = nullptr;
+    engine::Object* baseIcon = nullptr;
+    engine::Object* baseLockedIcon = nullptr;
+    engine::Button* deckTab = nullptr;
+    engine::Button* baseTab = nullptr;
   };
 
   static TabBar BuildTabBar(engine::RectTransform& canvas);

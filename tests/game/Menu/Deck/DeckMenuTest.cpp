@@ -246,5 +246,13 @@ TEST_F(DeckMenuTest, PopupOfStructures) {
   EXPECT_EQ(popup->_costText->text(), "5");
 }
 
+TEST_F(DeckMenuTest, PerLevelListsShorterThanThePriceTableReadAsZero) {
+  BattleUnit& scout = m.Walker("Scout", {0, 5, 10}, 2, {10}, {});
+  Make();
+  popup->SetContext(nullptr, &scout, false);
+  EXPECT_EQ(popup->_damageText->text(), "10") << "no gain, and no read past the list";
+  EXPECT_EQ(popup->_healthText->text(), "-");
+}
+
 }  // namespace
 }  // namespace Quorvane
