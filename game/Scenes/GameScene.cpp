@@ -19,6 +19,7 @@
 #include "Gameplay/Units/PlayerUnitsParent.h"
 #include "Gameplay/Units/Projectiles/ProjectilePool.h"
 #include "Gameplay/Units/TargetFinding/TargetFindingManager.h"
+#include "Gameplay/Units/BaseUnitFactory.h"
 #include "Gameplay/Units/UnitRoster.h"
 #include "Scenes/BattleMapStarter.h"
 #include "Scenes/UiFactory.h"
@@ -110,7 +111,8 @@ void GameScene::Build(engine::Scene& scene) {
   auto& aiUnits = scene.CreateObject("AIUnits").AddComponent<AIUnitsParent>();
   engine::Object& projectilesParent = scene.CreateObject("ProjectilesParent");
   auto& projectilePool = scene.CreateObject("ProjectilePool").AddComponent<ProjectilePool>();
-  if (auto roster = UnitRoster::Load()) projectilePool._entries = ProjectilePool::EntriesFrom(*roster);
+  auto roster = UnitRoster::Load();
+  if (roster) projectilePool._entries = ProjectilePool::EntriesFrom(*roster);
   engine::RectTransform& resourcePanel = UiFactory::Rect(hud, "GameResource", {0.5f, 0}, {0, 150}, {220, 70});
   UiFactory::Image(resourcePanel, engine::Color::FromBytes(20, 28, 40));
   engine::RectTransform& progress = UiFactory::Rect(resourcePanel, "Progress", {0, 0.5f}, {0, 0}, {220, 70});
@@ -134,6 +136,10 @@ void GameScene::Build(engine::Scene& scene) {
   refs._aiUnitsParent = &aiUnits;
   refs._projectilePool = &projectilePool;
   refs._projectilesParent = &projectilesParent.transform();
+  if (roster) {
+    for (const char* reference : {"PlayerBase", "AIBase"})
+      refs._baseUnitTemplates[reference] = BaseUnitFactory::DefaultTemplate(roster->Base(), reference);
+  }
   scene.SetServices(std::make_unique<GameLifetimeScope>(scene.world(), refs));
 }
 

@@ -6,6 +6,7 @@
 #include "Gameplay/Effects/FxPool.h"
 #include "Gameplay/Events/GameLostEvent.h"
 #include "Gameplay/GameResource/GameResourceManager.h"
+#include "Gameplay/Units/BaseUnitFactory.h"
 #include "Gameplay/Events/GameStartEvent.h"
 #include "Gameplay/Events/GameWonEvent.h"
 #include "Gameplay/Hexagon/Map/Events/MapBakeCompleteEvent.h"
@@ -71,6 +72,7 @@ void GameLifetimeScope::Configure() {
   if (_references._fxPool) RegisterInstance(*_references._fxPool);
   Register<BattleUnitFactory>();
   Register<StructureUnitFactory>();
+  Register<BaseUnitFactory>(std::move(_references._baseUnitTemplates));
   RegisterBroker<Events::UnitCreateEvent>();
   RegisterBroker<Events::UnitDestroyEvent>();
   Register<BattleUnitPoolFactory>(_references._battleUnitPool.build ? _references._battleUnitPool

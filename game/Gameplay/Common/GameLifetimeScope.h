@@ -1,4 +1,6 @@
 #pragma once
+#include <map>
+#include <string>
 #include "engine/di/scope.h"
 
 namespace Quorvane {
@@ -38,6 +40,8 @@ class GameLifetimeScope : public engine::Scope {
     // The pool templates; empty for the default pools.
     engine::Template _battleUnitPool;
     engine::Template _structureUnitPool;
+    // The headquarters templates by the references the maps name ("PlayerBase", "AIBase").
+    std::map<std::string, engine::Template> _baseUnitTemplates;
   };
 
   GameLifetimeScope(engine::World& world, References references);
