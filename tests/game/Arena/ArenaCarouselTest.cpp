@@ -95,11 +95,11 @@ TEST_F(ArenaCarouselTest, ScreenshotShowsTheCentredCardPlayButtonAndArenaBackgro
   };
   // The Play button's green, left of its label.
   EXPECT_TRUE(near(150, 200, engine::Color::FromBytes(70, 200, 90)));
-  // Meadow Fields tints the background green, beside the carousel.
-  EXPECT_TRUE(near(8, 700, engine::Color::FromBytes(46, 104, 70)));
+  // Meadow Fields tints the background, beside the carousel.
+  EXPECT_TRUE(near(8, 700, engine::Color::FromBytes(40, 82, 120)));
   // The centred card's panel colour over the background, and the fee chip's white.
   engine::Color panel = engine::Color::FromBytes(18, 28, 50);
-  engine::Color bg = engine::Color::FromBytes(46, 104, 70);
+  engine::Color bg = engine::Color::FromBytes(40, 82, 120);
   float a = 235.0f / 255;
   EXPECT_TRUE(near(100, 580, engine::Color(panel.r * a + bg.r * (1 - a), panel.g * a + bg.g * (1 - a),
                                             panel.b * a + bg.b * (1 - a), 1)));

@@ -130,7 +130,7 @@ TEST_F(BootTest, LoadingBarAndThenTheMenuCountersOnScreen) {
   h.Step(h.FramesFor(1.5));
   ASSERT_EQ(h.world().activeScene()->name(), Constants::MenuScene);
   h.Step();
-  EXPECT_TRUE(Near(d.ReadPixel(270, 480), 40, 82, 120)) << "menu background";
+  EXPECT_TRUE(Near(d.ReadPixel(8, 700), 40, 82, 120)) << "menu background, beside the arena cards";
   EXPECT_TRUE(Near(d.ReadPixel(97, 915), 255, 204, 64, 60)) << "the coin icon";
   EXPECT_TRUE(Near(d.ReadPixel(317, 915), 120, 220, 255, 60)) << "the gem icon";
 }
