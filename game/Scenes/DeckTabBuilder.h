@@ -16,7 +16,7 @@ class UpgradeCardPopup;
 
 // The deck tab and its card upgrade popup, built in code. From MenuScene::Build, inside the scene's
 // build and before the scope is closed:
-//   auto units = MenuUnitCatalogue::Build(catalogueParent, roster);
+//   auto units = MenuUnitCatalogue::Build(scene.world(), roster);
 //   UpgradeCardPopup& popup = DeckTabBuilder::BuildUpgradePopup(popupCanvas);
 //   DeckMenu& deck = DeckTabBuilder::Build(tabArea, {units, deckSize, rewardsPerArena, arenaNames});
 //   scope.RegisterInstance(deck); scope.RegisterInstance(popup);

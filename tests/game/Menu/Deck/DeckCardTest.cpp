@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "Gameplay/Units/UnitRoster.h"
 #include "Menu/Deck/DeckCard.h"
 #include "Menu/Deck/RectDropInBoom.h"
 #include "Menu/Deck/UnitCardProps.h"
 #include "Scenes/DeckCardBuilder.h"
+#include "Scenes/MenuUnitCatalogue.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
@@ -154,6 +156,26 @@ TEST_F(DeckCardTest, ASecondDropInCompletesTheFirstThenStartsFromRest) {
   engine::Transform& pivot = drop.animTarget->transform();
   EXPECT_FLOAT_EQ(pivot.localScale().x, 1.0f);
   EXPECT_FLOAT_EQ(drop.canvasGroup->alpha(), 1.0f);
+}
+
+
+TEST(MenuUnitCatalogue, MadeOnceAndOutlivesTheMenuScene) {
+  engine::testing::Harness h;
+  auto roster = UnitRoster::Load();
+  ASSERT_TRUE(roster);
+  h.world().RegisterScene("Menu", [](engine::Scene&) {});
+  h.world().RegisterScene("Other", [](engine::Scene&) {});
+  h.world().LoadSceneNow("Menu");
+  auto units = MenuUnitCatalogue::Build(h.world(), *roster);
+  ASSERT_EQ(units.size(), roster->Ids().size());
+  engine::Object* first = units[0].Get();
+  EXPECT_FALSE(first->activeInHierarchy());
+  EXPECT_EQ(first->GetComponent<IMapUnit>()->Id(), roster->Ids()[0]);
+  h.world().LoadScene("Other");
+  h.Step(2);
+  EXPECT_EQ(units[0].Get(), first) << "the deck's unit objects survive the scene change";
+  auto again = MenuUnitCatalogue::Build(h.world(), *roster);
+  EXPECT_EQ(again[0].Get(), first) << "a later menu reuses them";
 }
 
 }  // namespace
