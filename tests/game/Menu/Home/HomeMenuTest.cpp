@@ -125,6 +125,17 @@ TEST_F(HomeMenuTest, ALockedArenaInTheCentreSaysHowManyTrophiesAreMissing) {
   EXPECT_TRUE(PlayButton().IsInteractable());
 }
 
+TEST_F(HomeMenuTest, PlayRefusesAnArenaThatIsNotTheUnlockedCurrentOne) {
+  InStonePass(500);
+  Enter();
+  Data().CurrentArenaIndex = 2;
+  EXPECT_FALSE(Home().Play()) << "a locked current arena";
+  Data().CurrentArenaIndex = 0;
+  EXPECT_FALSE(Home().Play()) << "the centred card is another arena";
+  EXPECT_EQ(Data().Coins, 500);
+  EXPECT_TRUE(h.world().pendingSceneLoad().empty());
+}
+
 TEST_F(HomeMenuTest, TabMessagesHideAndShowTheHomeTab) {
   Enter();
   engine::Object* tab = &Home().gameObject();
