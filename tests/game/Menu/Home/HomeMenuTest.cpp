@@ -13,6 +13,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "Menu/TabNavigatorPanel.h"
+#include "Scenes/UiFactory.h"
+#include "engine/ui/rect_transform.h"
 
 namespace Quorvane {
 namespace {
@@ -145,6 +148,53 @@ TEST_F(HomeMenuTest, TabMessagesHideAndShowTheHomeTab) {
   engine::GlobalBrokers::Publish(HomeTabOpenEvent{});
   EXPECT_TRUE(tab->activeSelf());
   EXPECT_EQ(TextOf("TotalTrophiesText"), "77");
+}
+
+// The menu with a bare tab bar that carries only the two guided-upgrade masks and the dimmer.
+struct HomeMasksTest : testing::MenuFixture {
+  engine::Handle<TabNavigatorPanel> tabs;
+  HomeMasksTest() {
+    h.world().RegisterScene("MenuWithMasks", [this](engine::Scene& s) {
+      MenuScene::Build(s);
+      auto& canvas = UiFactory::Canvas(s, "MaskCanvas", 5);
+      auto& bar = s.CreateObject("TabNavigator").AddComponent<TabNavigatorPanel>();
+      for (auto* mask : {&bar.DeckMask, &bar.BaseMask}) *mask = &s.CreateObject("Mask");
+      bar.DeckDimmer = &UiFactory::Image(UiFactory::Stretch(canvas, "Dimmer"), engine::Color::Black());
+      tabs = &bar;
+    });
+  }
+  void EnterWithMasks() {
+    h.world().LoadSceneNow("MenuWithMasks");
+    h.Step();
+  }
+  bool Active(const engine::Handle<engine::Object>& o) { return o->activeSelf(); }
+};
+
+TEST_F(HomeMasksTest, TheDeckStepShowsItsMaskAfterItsHandDelayWithTheDimmerFadingIn) {
+  Given([](GameData& d) { d.IsGameplayTutorialCompleted = true; });
+  EnterWithMasks();
+  EXPECT_FALSE(Active(tabs->DeckMask));
+  EXPECT_FALSE(Active(tabs->BaseMask));
+  h.Step(h.FramesFor(3.1));
+  EXPECT_FALSE(Active(tabs->DeckMask));
+  h.Step(h.FramesFor(0.15));
+  EXPECT_TRUE(Active(tabs->DeckMask));
+  h.Step(h.FramesFor(0.3));
+  EXPECT_NEAR(tabs->DeckDimmer->alpha(), 0.917f, 1e-4f);
+  EXPECT_FALSE(Active(tabs->BaseMask));
+}
+
+TEST_F(HomeMasksTest, TheHeadquartersStepShowsItsMaskAtOnceAndAFinishedTutorialShowsNone) {
+  Given([](GameData& d) { d.IsGameplayTutorialCompleted = d.IsDeckCardUpgradeTutorialCompleted = true; });
+  EnterWithMasks();
+  EXPECT_TRUE(Active(tabs->BaseMask));
+  h.Step(h.FramesFor(4));
+  EXPECT_FALSE(Active(tabs->DeckMask));
+  Given([](GameData& d) { d.IsBaseUpgradeTutorialCompleted = true; });
+  EnterWithMasks();
+  h.Step(h.FramesFor(4));
+  EXPECT_FALSE(Active(tabs->BaseMask));
+  EXPECT_FALSE(Active(tabs->DeckMask));
 }
 
 struct Choice {
