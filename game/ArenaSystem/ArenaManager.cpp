@@ -204,6 +204,10 @@ void ArenaManager::OnPlayClicked() {
     snap->BlockInput();
     snap->ScrollToIndex(_arenaIndex, false);
   }
+  // The jump does not save the current arena; without previews it may still name the card that was
+  // centred before, and Play reads its trophies from the current arena. Play saves it with the fee.
+  if (GameData* data = Data(); data && Valid(_arenaIndex) && data->Arenas[static_cast<size_t>(_arenaIndex)].IsUnlocked)
+    data->CurrentArenaIndex = _arenaIndex;
   UI::HomeMenu* home = _homeMenu.Get();
   // A refused Play leaves the menu usable.
   if (!home || !home->Play())

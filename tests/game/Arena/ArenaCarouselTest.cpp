@@ -59,9 +59,26 @@ TEST_F(ArenaCarouselTest, PlayOnTheCentredArenaJumpsToItAndBlocksTheCarousel) {
   ASSERT_TRUE(SettleCarousel());
   Arenas().OnPlayClicked();
   EXPECT_TRUE(Carousel().inputBlocked);
+  ASSERT_NE(BattleProperties::CurrentArenaProps, nullptr);
   EXPECT_EQ(BattleProperties::CurrentArenaProps->Name, "Stone Pass");
   EXPECT_EQ(Data().Coins, 450);
   EXPECT_EQ(h.world().pendingSceneLoad(), Constants::GameScene);
+}
+
+TEST_F(ArenaCarouselTest, PlayTakesTheCardCentredAtThePressEvenWithoutASettledSnap) {
+  TwoUnlocked();
+  Enter();
+  Carousel().firePreviewWhileDragging = false;
+  // Left at the second card by a fling that has not settled yet: no event has named it.
+  Carousel().JumpToIndex(0);
+  auto* content = Carousel().content.Get();
+  content->setAnchoredPositionX(content->anchoredPosition().x - 860);
+  EXPECT_EQ(Data().CurrentArenaIndex, 0);
+  Arenas().OnPlayClicked();
+  ASSERT_NE(BattleProperties::CurrentArenaProps, nullptr);
+  EXPECT_EQ(BattleProperties::CurrentArenaProps->Name, "Stone Pass");
+  EXPECT_EQ(Saved().CurrentArenaIndex, 1);
+  EXPECT_EQ(Saved().Coins, 450);
 }
 
 TEST_F(ArenaCarouselTest, ASavedCurrentArenaThatIsGoneOrLockedFallsBackToTheLastUnlocked) {
