@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Gameplay/Interfaces/IBaseUnit.h"
+#include "Gameplay/Interfaces/MapUnitFields.h"
 #include "Gameplay/Units/BaseUnitProps.h"
 #include "Gameplay/Units/StructureUnitLinks.h"
 #include "Gameplay/Units/StructureUnitTimer.h"
@@ -47,7 +48,7 @@ struct BaseUnitLevels {
 // of the match it earns resource at the interval of its upgrade level and shoots at the targets it
 // is handed. Its destruction ends the match: the player's publishes GameLostEvent, the opponent's
 // GameWonEvent.
-class BaseUnit : public IBaseUnit, public engine::Injectable {
+class BaseUnit : public MapUnitFields<IBaseUnit>, public engine::Injectable {
  public:
   static constexpr float kTargetCoolOff = 0.1f;
   static constexpr float kHealthBarHideDelay = 1.5f;
@@ -56,9 +57,7 @@ class BaseUnit : public IBaseUnit, public engine::Injectable {
 
   BaseUnit();
 
-  // Designer data of the template.
-  std::string _id;
-  bool _canShowLogs = false;
+  // Designer data of the template; the id, log switch and Placed/Hover events are in MapUnitFields.
   BaseUnitProps _baseUnitProps;
   engine::Handle<engine::Object> _projectilePoint;
   engine::Vector3 _healthBarOffset{0, 2, 0};
@@ -70,8 +69,6 @@ class BaseUnit : public IBaseUnit, public engine::Injectable {
   engine::Handle<engine::Object> EnemyBuilding;
   engine::LayerMask _unitLayer;
   engine::Handle<engine::Object> _navMeshCutObj;
-  UnitEvent _placed;
-  UnitEvent _hover;
   // The opponent's levels, from its brain; set before SetTeam(false).
   BaseUnitLevels OpponentLevels;
 
@@ -103,21 +100,9 @@ class BaseUnit : public IBaseUnit, public engine::Injectable {
 
   // IMapUnit: fixed answers of a headquarters.
   UnitHandle Target() const override { return _targetUnit; }
-  const TransformList& WhoIsTargetingMe() const override { return _whoIsTargetingMe; }
-  void SetWhoIsTargetingMe(TransformList attackers) override { _whoIsTargetingMe = std::move(attackers); }
-  const std::string& Id() const override { return _id; }
-  void SetId(std::string id) override { _id = std::move(id); }
-  bool IsInCooldown() const override { return _isInCooldown; }
-  void SetIsInCooldown(bool on) override { _isInCooldown = on; }
   const std::string& Name() const override;
   bool IsStructure() const override { return true; }
   bool CanAttackToOnlyStructures() const override { return false; }
-  UnitEvent& Placed() override { return _placed; }
-  UnitEvent& Hover() override { return _hover; }
-  bool CanShowLogs() const override { return _canShowLogs; }
-  void SetCanShowLogs(bool on) override { _canShowLogs = on; }
-  bool IsPlayer() const override { return _isPlayer; }
-  void SetIsPlayer(bool isPlayer) override { _isPlayer = isPlayer; }
   void SetTargetUnit(UnitHandle targetUnit, bool /*shouldWorkImmediately*/) override { _targetUnit = targetUnit; }
   void GetHit(UnitHandle attacker, float damage) override;
   void RaycastToHex() override {}
@@ -135,22 +120,12 @@ class BaseUnit : public IBaseUnit, public engine::Injectable {
   engine::Sprite CardFrame() const override { return {}; }
   engine::Sprite InnerBg() const override { return {}; }
   engine::Sprite LevelSprite() const override { return {}; }
-  int CurrentLevel() const override { return _currentLevel; }
-  void SetCurrentLevel(int level) override { _currentLevel = level; }
   int MaxLevel() const override { return 10; }
   engine::Sprite CardFrameInUI() const override { return {}; }
   engine::Sprite InnerBgInUI() const override { return {}; }
   void SetTeam(bool isPlayer) override;
   State CurrentState() const override { return _currentState; }
-  bool HasRaycastTarget() const override { return _hasRaycastTarget; }
-  void SetHasRaycastTarget(bool on) override { _hasRaycastTarget = on; }
-  bool HasFoundRaycastTargetInSetTarget() const override { return _hasFoundRaycastTargetInSetTarget; }
-  void SetHasFoundRaycastTargetInSetTarget(bool on) override { _hasFoundRaycastTargetInSetTarget = on; }
-  bool IsFoundTargetRightAfterSpawn() const override { return _isFoundTargetRightAfterSpawn; }
-  void SetIsFoundTargetRightAfterSpawn(bool on) override { _isFoundTargetRightAfterSpawn = on; }
   engine::Task<> SetAvailableForTargetAssignmentAsync() override;
-  bool ShouldSkipInTargetFindingManager() const override { return _shouldSkipInTargetFindingManager; }
-  void SetShouldSkipInTargetFindingManager(bool on) override { _shouldSkipInTargetFindingManager = on; }
 
   // IStructureUnit.
   const TransformList& Points() const override { return _points; }
@@ -177,7 +152,6 @@ class BaseUnit : public IBaseUnit, public engine::Injectable {
   engine::Broker<GameLostEvent>* _gameLostEventPublisher = nullptr;
   engine::Broker<GameStartEvent>* _gameStartEventSubscriber = nullptr;
 
-  TransformList _whoIsTargetingMe;
   TransformList _points;
   engine::Handle<Quorvane::HexGraph> _hexGraph;
   engine::Handle<HexNodeBehaviour> _placedHexNode;
@@ -191,15 +165,8 @@ class BaseUnit : public IBaseUnit, public engine::Injectable {
   StructureUnitTimer _resourceGeneration;
   float _lastAttackTime = 0;
   float _currentAttackTime = 0;
-  int _currentLevel = 0;
-  bool _isPlayer = false;
-  bool _isInCooldown = false;
   bool _isPlaced = false;
   bool _isGameStarted = false;
-  bool _hasRaycastTarget = false;
-  bool _hasFoundRaycastTargetInSetTarget = false;
-  bool _isFoundTargetRightAfterSpawn = false;
-  bool _shouldSkipInTargetFindingManager = false;
 };
 
 }  // namespace Quorvane

@@ -5,6 +5,7 @@
 
 #include "Gameplay/Interfaces/IBattleUnit.h"
 #include "Gameplay/Interfaces/IStructureUnit.h"
+#include "Gameplay/Interfaces/MapUnitFields.h"
 #include "Gameplay/Units/BattleUnitProps.h"
 #include "engine/async/cancellation.h"
 #include "engine/async/task.h"
@@ -46,7 +47,7 @@ struct UnitDestroyEvent;
 // placed: it registers on the tile under it, gets targets from target finding, walks its side's
 // navigation graph capturing the tiles it crosses, attacks with melee hits or pooled projectiles,
 // and on death announces itself and goes back to its pool.
-class BattleUnit : public IBattleUnit, public engine::Injectable, public engine::ContactListener {
+class BattleUnit : public MapUnitFields<IBattleUnit>, public engine::Injectable, public engine::ContactListener {
  public:
   static constexpr float kSoundVolume = 0.25f;
   static constexpr float kPlacementWait = 0.8f;
@@ -59,11 +60,9 @@ class BattleUnit : public IBattleUnit, public engine::Injectable, public engine:
 
   BattleUnit();
 
-  // Designer data of the template.
+  // Designer data of the template; the id, log switch and Placed/Hover events are in MapUnitFields.
   std::shared_ptr<engine::AudioClip> HitSound;
   std::shared_ptr<engine::AudioClip> SpawnSound;
-  std::string _id;
-  bool _canShowLogs = false;
   Quorvane::BattleUnitProps _battleUnitProps;
   engine::Handle<engine::Object> _projectilePoint;
   engine::Vector3 _healthBarOffset{0, 2, 0};
@@ -71,8 +70,6 @@ class BattleUnit : public IBattleUnit, public engine::Injectable, public engine:
   engine::Handle<engine::Object> _blobShadow;
   // Layers the downward tile ray passes through.
   engine::LayerMask _unitLayer;
-  UnitEvent _placed;
-  UnitEvent _hover;
 
   float CurrentHealth = 0;
   // Given by the pool when the unit is made.
@@ -105,21 +102,9 @@ class BattleUnit : public IBattleUnit, public engine::Injectable, public engine:
 
   // IMapUnit.
   UnitHandle Target() const override;
-  const TransformList& WhoIsTargetingMe() const override { return _whoIsTargetingMe; }
-  void SetWhoIsTargetingMe(TransformList attackers) override { _whoIsTargetingMe = std::move(attackers); }
-  const std::string& Id() const override { return _id; }
-  void SetId(std::string id) override { _id = std::move(id); }
-  bool IsInCooldown() const override { return _isInCooldown; }
-  void SetIsInCooldown(bool on) override { _isInCooldown = on; }
   const std::string& Name() const override { return _battleUnitProps.Name; }
   bool IsStructure() const override { return false; }
   bool CanAttackToOnlyStructures() const override { return _battleUnitProps.CanAttackOnlyStructures; }
-  UnitEvent& Placed() override { return _placed; }
-  UnitEvent& Hover() override { return _hover; }
-  bool CanShowLogs() const override { return _canShowLogs; }
-  void SetCanShowLogs(bool on) override { _canShowLogs = on; }
-  bool IsPlayer() const override { return _isPlayer; }
-  void SetIsPlayer(bool isPlayer) override { _isPlayer = isPlayer; }
   void SetTargetUnit(UnitHandle targetUnit, bool shouldWorkImmediately) override;
   void GetHit(UnitHandle attacker, float damage) override;
   void RaycastToHex() override;
@@ -137,22 +122,12 @@ class BattleUnit : public IBattleUnit, public engine::Injectable, public engine:
   engine::Sprite CardFrame() const override;
   engine::Sprite InnerBg() const override;
   engine::Sprite LevelSprite() const override;
-  int CurrentLevel() const override { return _currentLevel; }
-  void SetCurrentLevel(int level) override { _currentLevel = level; }
   int MaxLevel() const override { return _battleUnitProps.MaxLevel; }
   engine::Sprite CardFrameInUI() const override;
   engine::Sprite InnerBgInUI() const override;
   void SetTeam(bool isPlayer) override;
   State CurrentState() const override { return _currentState; }
-  bool HasRaycastTarget() const override { return _hasRaycastTarget; }
-  void SetHasRaycastTarget(bool on) override { _hasRaycastTarget = on; }
-  bool HasFoundRaycastTargetInSetTarget() const override { return _hasFoundRaycastTargetInSetTarget; }
-  void SetHasFoundRaycastTargetInSetTarget(bool on) override { _hasFoundRaycastTargetInSetTarget = on; }
-  bool IsFoundTargetRightAfterSpawn() const override { return _isFoundTargetRightAfterSpawn; }
-  void SetIsFoundTargetRightAfterSpawn(bool on) override { _isFoundTargetRightAfterSpawn = on; }
   engine::Task<> SetAvailableForTargetAssignmentAsync() override;
-  bool ShouldSkipInTargetFindingManager() const override { return _shouldSkipInTargetFindingManager; }
-  void SetShouldSkipInTargetFindingManager(bool on) override { _shouldSkipInTargetFindingManager = on; }
 
   // Contacts of the trigger sphere and of the unit's body.
   void OnTriggerEnter(engine::Collider& other) override;
@@ -217,20 +192,12 @@ class BattleUnit : public IBattleUnit, public engine::Injectable, public engine:
     return part.LifeOf().OwnerAlive() ? part.Raw() : nullptr;
   }
 
-  TransformList _whoIsTargetingMe;
-  int _currentLevel = 0;
   State _currentState = State::InPool;
   float _currentTime = 0;
   engine::Handle<engine::Object> _targetUnit;
   engine::Handle<engine::Object> _destination;
   bool _destinationSetterEnabled = false;
-  bool _hasFoundRaycastTargetInSetTarget = false;
-  bool _isFoundTargetRightAfterSpawn = false;
-  bool _isInCooldown = false;
-  bool _hasRaycastTarget = false;
-  bool _shouldSkipInTargetFindingManager = false;
   bool _isGoingToAttackWall = false;
-  bool _isPlayer = false;
 
   // Injected.
   engine::Handle<ProjectilePool> _projectilePool;

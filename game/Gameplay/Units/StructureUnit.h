@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Gameplay/Interfaces/IStructureUnit.h"
+#include "Gameplay/Interfaces/MapUnitFields.h"
 #include "Gameplay/Units/StructureUnitLinks.h"
 #include "Gameplay/Units/StructureUnitProps.h"
 #include "Gameplay/Units/StructureUnitTimer.h"
@@ -42,7 +43,7 @@ struct UnitDestroyEvent;
 // through its tile and, as its props decide, keeps producing walking units, adds resource to its
 // side and shoots at the targets target finding hands it. Recycled by its side's StructureUnitPool.
 // Calling order of its callers: take from the pool, SetTeam, position calls, enable, TryPlaceUnit.
-class StructureUnit : public IStructureUnit, public engine::Injectable {
+class StructureUnit : public MapUnitFields<IStructureUnit>, public engine::Injectable {
  public:
   static constexpr float kSoundVolume = 0.25f;
   // Seconds before the first generated unit, whatever the kind's cooldown.
@@ -56,11 +57,9 @@ class StructureUnit : public IStructureUnit, public engine::Injectable {
 
   StructureUnit();
 
-  // Designer data of the template.
+  // Designer data of the template; the id, log switch and Placed/Hover events are in MapUnitFields.
   std::shared_ptr<engine::AudioClip> SpawnSound;
   std::shared_ptr<engine::AudioClip> DestroySound;
-  std::string _id;
-  bool _canShowLogs = false;
   Quorvane::StructureUnitProps _structureUnitProps;
   engine::Handle<engine::Object> _projectilePoint;
   engine::Vector3 _healthBarOffset{0, 2, 0};
@@ -74,8 +73,6 @@ class StructureUnit : public IStructureUnit, public engine::Injectable {
   engine::LayerMask _unitLayer;
   // Cuts the footprint out of the navigation graphs while active.
   engine::Handle<engine::Object> _navMeshCutObj;
-  UnitEvent _placed;
-  UnitEvent _hover;
 
   float CurrentHealth = 0;
   bool IsGhost = false;
@@ -119,21 +116,9 @@ class StructureUnit : public IStructureUnit, public engine::Injectable {
 
   // IMapUnit.
   UnitHandle Target() const override { return _targetUnit; }
-  const TransformList& WhoIsTargetingMe() const override { return _whoIsTargetingMe; }
-  void SetWhoIsTargetingMe(TransformList attackers) override { _whoIsTargetingMe = std::move(attackers); }
-  const std::string& Id() const override { return _id; }
-  void SetId(std::string id) override { _id = std::move(id); }
-  bool IsInCooldown() const override { return _isInCooldown; }
-  void SetIsInCooldown(bool on) override { _isInCooldown = on; }
   const std::string& Name() const override { return _structureUnitProps.Name; }
   bool IsStructure() const override { return true; }
   bool CanAttackToOnlyStructures() const override { return false; }
-  UnitEvent& Placed() override { return _placed; }
-  UnitEvent& Hover() override { return _hover; }
-  bool CanShowLogs() const override { return _canShowLogs; }
-  void SetCanShowLogs(bool on) override { _canShowLogs = on; }
-  bool IsPlayer() const override { return _isPlayer; }
-  void SetIsPlayer(bool isPlayer) override { _isPlayer = isPlayer; }
   void SetTargetUnit(UnitHandle targetUnit, bool shouldWorkImmediately) override;
   void GetHit(UnitHandle attacker, float damage) override;
   void RaycastToHex() override {}
@@ -151,22 +136,12 @@ class StructureUnit : public IStructureUnit, public engine::Injectable {
   engine::Sprite CardFrame() const override;
   engine::Sprite InnerBg() const override;
   engine::Sprite LevelSprite() const override;
-  int CurrentLevel() const override { return _currentLevel; }
-  void SetCurrentLevel(int level) override { _currentLevel = level; }
   int MaxLevel() const override { return _structureUnitProps.MaxLevel; }
   engine::Sprite CardFrameInUI() const override;
   engine::Sprite InnerBgInUI() const override;
   void SetTeam(bool isPlayer) override;
   State CurrentState() const override { return _currentState; }
-  bool HasRaycastTarget() const override { return _hasRaycastTarget; }
-  void SetHasRaycastTarget(bool on) override { _hasRaycastTarget = on; }
-  bool HasFoundRaycastTargetInSetTarget() const override { return _hasFoundRaycastTargetInSetTarget; }
-  void SetHasFoundRaycastTargetInSetTarget(bool on) override { _hasFoundRaycastTargetInSetTarget = on; }
-  bool IsFoundTargetRightAfterSpawn() const override { return _isFoundTargetRightAfterSpawn; }
-  void SetIsFoundTargetRightAfterSpawn(bool on) override { _isFoundTargetRightAfterSpawn = on; }
   engine::Task<> SetAvailableForTargetAssignmentAsync() override;
-  bool ShouldSkipInTargetFindingManager() const override { return _shouldSkipInTargetFindingManager; }
-  void SetShouldSkipInTargetFindingManager(bool on) override { _shouldSkipInTargetFindingManager = on; }
 
   // IStructureUnit.
   const TransformList& Points() const override { return _points; }
@@ -199,7 +174,6 @@ class StructureUnit : public IStructureUnit, public engine::Injectable {
   engine::Broker<GameWonEvent>* _gameWonEventSubscriber = nullptr;
   engine::Broker<GameLostEvent>* _gameLostEventSubscriber = nullptr;
 
-  TransformList _whoIsTargetingMe;
   TransformList _points;
   // The spot objects, kept so a structure taken again offers the same ones.
   TransformList _spotObjects;
@@ -220,16 +194,9 @@ class StructureUnit : public IStructureUnit, public engine::Injectable {
   StructureUnitTimer _resourceGeneration;
   float _lastAttackTime = 0;
   float _currentAttackTime = 0;
-  int _currentLevel = 0;
-  bool _isPlayer = false;
-  bool _isInCooldown = false;
   bool _isPlaced = false;
   bool _isGameEnded = false;
   bool _isFirstAttackInAttackingLoop = true;
-  bool _hasRaycastTarget = false;
-  bool _hasFoundRaycastTargetInSetTarget = false;
-  bool _isFoundTargetRightAfterSpawn = false;
-  bool _shouldSkipInTargetFindingManager = false;
 };
 
 }  // namespace Quorvane
