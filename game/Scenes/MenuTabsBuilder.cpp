@@ -1,11 +1,18 @@
 #include "Scenes/MenuTabsBuilder.h"
 
+#include "ArenaSystem/ArenaProps.h"
+#include "Core/AssetFile.h"
 #include "Deck/Player/AIDeckPanel.h"
 #include "Gameplay/AI/AIBrain.h"
 #include "Menu/Base/BaseMenu.h"
+#include "Gameplay/Units/UnitRoster.h"
 #include "Menu/Common/ButtonClick.h"
+#include "Menu/Deck/DeckMenu.h"
+#include "Menu/Deck/UpgradeCardPopup.h"
 #include "Menu/TabElevator.h"
 #include "Menu/TabNavigatorPanel.h"
+#include "Scenes/DeckTabBuilder.h"
+#include "Scenes/MenuUnitCatalogue.h"
 #include "Scenes/UiFactory.h"
 #include "SettingsSystem/SettingsPopup.h"
 #include "TabNotificationSystem/TabNotificationManager.h"
@@ -109,7 +116,47 @@ void Switch(engine::RectTransform& parent, const std::string& name, float y, eng
   knob = &handle;
 }
 
+std::string PrivacyUrl() {
+  std::string url;
+  if (auto j = AssetFile::Read(MenuTabsBuilder::kSettingsData))
+    AssetFile::String(*j, "_privacyUrl", url, MenuTabsBuilder::kSettingsData);
+  return url;
+}
+
 }  // namespace
+
+MenuTabsBuilder::Built MenuTabsBuilder::BuildAll(engine::RectTransform& canvas,
+                                                 const std::vector<std::shared_ptr<const ArenaProps>>& arenas) {
+  Built built;
+  engine::World& world = canvas.world();
+  // The tabs' place: between the counters at the top and the bar at the bottom.
+  auto& area = UiFactory::Rect(canvas, "TabArea", {0.5f, 0.5f}, {0, -40}, {1080, 1480});
+  const std::optional<UnitRoster> roster = UnitRoster::Load();
+  built.base = &BuildBaseTab(area, roster ? roster->Base() : BaseUnitProps{});
+
+  DeckTabBuilder::Data data;
+  std::vector<std::shared_ptr<const AIBrain>> brains;
+  if (roster) data.units = MenuUnitCatalogue::Build(world, *roster);
+  for (const auto& arena : arenas) {
+    if (!arena) continue;
+    data.arenaNames.push_back(arena->Name);
+    std::vector<engine::Handle<engine::Object>> rewards;
+    for (const std::string& id : arena->Rewards)
+      if (engine::Object* unit = MenuUnitCatalogue::Find(data.units, id)) rewards.emplace_back(unit);
+    data.rewardsPerArena.push_back(std::move(rewards));
+    for (const auto& brain : arena->AIBrains)
+      if (brain && std::find(brains.begin(), brains.end(), brain) == brains.end()) brains.push_back(brain);
+  }
+  // The last arena's rewards are never listed: nothing unlocks after it.
+  if (!data.rewardsPerArena.empty()) data.rewardsPerArena.pop_back();
+  built.deck = &DeckTabBuilder::Build(area, data);
+  built.bar = BuildTabBar(canvas);
+  built.popup = &DeckTabBuilder::BuildUpgradePopup(canvas);
+  built.settings = &BuildSettingsPopup(canvas, PrivacyUrl());
+  BuildSettingsButton(canvas, *built.settings);
+  built.aiDeckPanel = &BuildAIDeckPanel(canvas, brains);
+  return built;
+}
 
 MenuTabsBuilder::TabBar MenuTabsBuilder::BuildTabBar(engine::RectTransform& canvas) {
   auto& barRect = UiFactory::Rect(canvas, "TabBar", {0.5f, 0.0f}, {0, 110}, {1080, 220});

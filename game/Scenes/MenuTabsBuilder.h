@@ -14,6 +14,9 @@ namespace Quorvane {
 class AIBrain;
 class AIDeckPanel;
 class BaseMenu;
+class DeckMenu;
+class UpgradeCardPopup;
+struct ArenaProps;
 class SettingsPopup;
 class TabElevator;
 class TabNavigatorPanel;
@@ -45,6 +48,23 @@ class MenuTabsBuilder {
     engine::Button* deckTab = nullptr;
     engine::Button* baseTab = nullptr;
   };
+
+  // Everything above at once, with the deck tab and its popup (DeckTabBuilder), the unit objects
+  // (MenuUnitCatalogue) and the settings address from data/SettingsPopup.json:
+  //   auto tabs = MenuTabsBuilder::BuildAll(canvas, arenas);
+  //   refs._baseMenu = tabs.base; refs._deckMenu = tabs.deck; refs._upgradeCardPopup = tabs.popup;
+  //   refs._tabNavigatorPanel = tabs.bar.navigator; refs._aiDeckPanel = tabs.aiDeckPanel;
+  // Build it after the home tab, so the bar and the popups draw over the tabs.
+  struct Built {
+    TabBar bar;
+    BaseMenu* base = nullptr;
+    DeckMenu* deck = nullptr;
+    UpgradeCardPopup* popup = nullptr;
+    SettingsPopup* settings = nullptr;
+    AIDeckPanel* aiDeckPanel = nullptr;
+  };
+  static constexpr const char* kSettingsData = "data/SettingsPopup.json";
+  static Built BuildAll(engine::RectTransform& canvas, const std::vector<std::shared_ptr<const ArenaProps>>& arenas);
 
   static TabBar BuildTabBar(engine::RectTransform& canvas);
   static BaseMenu& BuildBaseTab(engine::RectTransform& area, const BaseUnitProps& props);

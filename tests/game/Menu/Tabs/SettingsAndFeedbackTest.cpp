@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "ArenaSystem/ArenaProps.h"
 #include "Deck/Player/AIDeckPanel.h"
+#include "Gameplay/Units/UnitRoster.h"
+#include "Menu/Base/BaseMenu.h"
+#include "Menu/Deck/DeckCard.h"
+#include "Menu/Deck/DeckMenu.h"
+#include "Menu/Deck/UpgradeCardPopup.h"
+#include "Menu/TabNavigatorPanel.h"
 #include "Gameplay/AI/AIBrain.h"
 #include "Menu/Common/BreathingAnimation.h"
 #include "Menu/Common/ButtonClick.h"
@@ -153,6 +160,36 @@ TEST_F(FeedbackTest, OpponentPanelLabelsAndSelection) {
   EXPECT_EQ(first.GetChild(1).gameObject().GetComponent<engine::Text>()->text(), "A\n");
   panel->_buttons[1]->onClick.Invoke();
   EXPECT_EQ(m.deck->SelectedAIIndex, 1);
+}
+
+
+// The whole set over the shipped data, as the menu scene builds it.
+TEST(MenuTabsBuildAll, ShippedDataGivesTheStarterDeckAndTheAuthoredPrivacyAddress) {
+  auto roster = UnitRoster::Load();
+  ASSERT_TRUE(roster);
+  auto arenas = ArenaProps::LoadAll();
+  ASSERT_FALSE(arenas.empty());
+  testing::MenuTestWorld m{roster->Ids(), {"Swordsman", "Archer", "Spearman", "Giant", "Barracks", "GoldMine",
+                                           "ArcherTower", "Mage"}, static_cast<int>(arenas.size())};
+  MenuTabsBuilder::Built tabs;
+  m.Build([&] {
+    tabs = MenuTabsBuilder::BuildAll(m.Ui("Canvas"), arenas);
+    m.scope->RegisterInstance(*tabs.popup);
+    m.scope->RegisterInstance(*tabs.deck);
+    m.scope->RegisterInstance(*tabs.base);
+    m.scope->RegisterInstance(*tabs.bar.navigator);
+    m.scope->RegisterInstance(*tabs.aiDeckPanel);
+  });
+  m.h.Step(1);
+  ASSERT_EQ(m.deck->Units.size(), 8u);
+  EXPECT_EQ(m.deck->Units[0]->Id(), "Swordsman");
+  EXPECT_EQ(tabs.deck->ArenaRewards.size(), arenas.size() - 1);
+  tabs.bar.navigator->OpenDeckPanel();
+  EXPECT_TRUE(tabs.deck->gameObject().activeSelf());
+  EXPECT_EQ(tabs.deck->DeckCards[4]->Unit->Id(), "Mage") << "slots follow the save's record order";
+  tabs.settings->OnClick_PrivacyPolicy();
+  ASSERT_EQ(m.h.openedUrls().size(), 1u);
+  EXPECT_EQ(m.h.openedUrls()[0].rfind("https://", 0), 0u);
 }
 
 }  // namespace
