@@ -15,7 +15,7 @@ using Quorvane::UnitHandle;
 class RestlessUnit : public Quorvane::testing::FakeUnit {
  public:
   engine::Task<> SetAvailableForTargetAssignmentAsync() override {
-    shouldSkip = false;
+    SetShouldSkipInTargetFindingManager(false);
     co_return;
   }
 };
@@ -30,9 +30,9 @@ void BM_TargetFindingPass(benchmark::State& state) {
     engine::Object& o = h.world().CreateObject("Unit");
     o.transform().setPosition({static_cast<float>(i % 7), 1.05f, static_cast<float>(i)});
     auto& unit = o.AddComponent<RestlessUnit>();
-    unit.isPlayer = i % 2 == 0;
-    unit.isFoundTargetRightAfterSpawn = true;
-    (unit.isPlayer ? player : ai).emplace_back(&unit);
+    unit.SetIsPlayer(i % 2 == 0);
+    unit.SetIsFoundTargetRightAfterSpawn(true);
+    (unit.IsPlayer() ? player : ai).emplace_back(&unit);
   }
   for (auto _ : state) {
     finder.ProcessTargetFinding(player, ai, engine::Vector3::Forward(), engine::LayerMask::All());

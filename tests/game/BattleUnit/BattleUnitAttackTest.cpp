@@ -19,7 +19,7 @@ class BattleUnitAttack : public BattlefieldFixture {
     engine::Object& o = h.world().CreateObject("Stub");
     o.transform().setPosition({x, y, z});
     T& stub = o.AddComponent<T>();
-    stub.isPlayer = isPlayer;
+    stub.SetIsPlayer(isPlayer);
     return stub;
   }
 

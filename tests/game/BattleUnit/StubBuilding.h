@@ -4,22 +4,21 @@
 #include <vector>
 
 #include "Gameplay/Interfaces/IStructureUnit.h"
+#include "Gameplay/Interfaces/MapUnitFields.h"
 
 namespace Quorvane::testing {
 
 // A map unit whose state and side a test sets, and which records the hits it takes. As a building
-// it has attack spots and a tile.
+// it has attack spots and a tile. Its id is its name; its cool-down, log and target-finding
+// answers stay fixed whatever is set.
 template <class Base>
-class StubUnitOf : public Base {
+class StubUnitOf : public MapUnitFields<Base> {
  public:
   State state = State::Idle;
-  bool isPlayer = false;
   std::vector<float> hits;
   std::string name = "Stub";
 
   UnitHandle Target() const override { return {}; }
-  const TransformList& WhoIsTargetingMe() const override { return attackers_; }
-  void SetWhoIsTargetingMe(TransformList a) override { attackers_ = std::move(a); }
   const std::string& Id() const override { return name; }
   void SetId(std::string) override {}
   bool IsInCooldown() const override { return false; }
@@ -27,12 +26,8 @@ class StubUnitOf : public Base {
   const std::string& Name() const override { return name; }
   bool IsStructure() const override { return std::is_base_of_v<IStructureUnit, Base>; }
   bool CanAttackToOnlyStructures() const override { return false; }
-  UnitEvent& Placed() override { return placed_; }
-  UnitEvent& Hover() override { return hover_; }
   bool CanShowLogs() const override { return false; }
   void SetCanShowLogs(bool) override {}
-  bool IsPlayer() const override { return isPlayer; }
-  void SetIsPlayer(bool p) override { isPlayer = p; }
   void SetTargetUnit(UnitHandle, bool) override {}
   void GetHit(UnitHandle, float damage) override { hits.push_back(damage); }
   void RaycastToHex() override {}
@@ -55,7 +50,7 @@ class StubUnitOf : public Base {
   int MaxLevel() const override { return 0; }
   engine::Sprite CardFrameInUI() const override { return {}; }
   engine::Sprite InnerBgInUI() const override { return {}; }
-  void SetTeam(bool p) override { isPlayer = p; }
+  void SetTeam(bool p) override { this->_isPlayer = p; }
   State CurrentState() const override { return state; }
   bool HasRaycastTarget() const override { return false; }
   void SetHasRaycastTarget(bool) override {}
@@ -66,10 +61,6 @@ class StubUnitOf : public Base {
   engine::Task<> SetAvailableForTargetAssignmentAsync() override { co_return; }
   bool ShouldSkipInTargetFindingManager() const override { return false; }
   void SetShouldSkipInTargetFindingManager(bool) override {}
-
- private:
-  TransformList attackers_;
-  UnitEvent placed_, hover_;
 };
 
 using StubUnit = StubUnitOf<IMapUnit>;

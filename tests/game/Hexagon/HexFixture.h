@@ -17,7 +17,7 @@
 #include "Gameplay/Hexagon/Map/MapData.h"
 #include "Gameplay/Hexagon/Map/MapNavigation.h"
 #include "Gameplay/Hexagon/Map/MapSceneBuilder.h"
-#include "Gameplay/Interfaces/IMapUnit.h"
+#include "Gameplay/Interfaces/MapUnitFields.h"
 #include "Gameplay/UI/Domination/DominationPanel.h"
 #include "Gameplay/UI/HealthBars/HealthBarCanvas.h"
 #include "Gameplay/Units/Events/UnitCreateEvent.h"
@@ -52,26 +52,17 @@ inline MapData GridMap(int cols, int rows, std::function<bool(int, int)> owner =
 }
 
 // Stands on tiles for capture rules; nothing else of a unit.
-class FakeUnit : public IMapUnit {
+class FakeUnit : public MapUnitFields<IMapUnit> {
  public:
-  bool player = true;
+  FakeUnit() {
+    _id = "Fake";
+    _isPlayer = true;
+  }
 
   UnitHandle Target() const override { return {}; }
-  const TransformList& WhoIsTargetingMe() const override { return attackers_; }
-  void SetWhoIsTargetingMe(TransformList a) override { attackers_ = std::move(a); }
-  const std::string& Id() const override { return id_; }
-  void SetId(std::string id) override { id_ = std::move(id); }
-  bool IsInCooldown() const override { return false; }
-  void SetIsInCooldown(bool) override {}
-  const std::string& Name() const override { return id_; }
+  const std::string& Name() const override { return _id; }
   bool IsStructure() const override { return false; }
   bool CanAttackToOnlyStructures() const override { return false; }
-  UnitEvent& Placed() override { return placed_; }
-  UnitEvent& Hover() override { return hover_; }
-  bool CanShowLogs() const override { return false; }
-  void SetCanShowLogs(bool) override {}
-  bool IsPlayer() const override { return player; }
-  void SetIsPlayer(bool p) override { player = p; }
   void SetTargetUnit(UnitHandle, bool) override {}
   void GetHit(UnitHandle, float) override {}
   void RaycastToHex() override {}
@@ -89,27 +80,12 @@ class FakeUnit : public IMapUnit {
   engine::Sprite CardFrame() const override { return {}; }
   engine::Sprite InnerBg() const override { return {}; }
   engine::Sprite LevelSprite() const override { return {}; }
-  int CurrentLevel() const override { return 0; }
-  void SetCurrentLevel(int) override {}
   int MaxLevel() const override { return 0; }
   engine::Sprite CardFrameInUI() const override { return {}; }
   engine::Sprite InnerBgInUI() const override { return {}; }
-  void SetTeam(bool isPlayer) override { player = isPlayer; }
+  void SetTeam(bool isPlayer) override { _isPlayer = isPlayer; }
   State CurrentState() const override { return State::Idle; }
-  bool HasRaycastTarget() const override { return false; }
-  void SetHasRaycastTarget(bool) override {}
-  bool HasFoundRaycastTargetInSetTarget() const override { return false; }
-  void SetHasFoundRaycastTargetInSetTarget(bool) override {}
-  bool IsFoundTargetRightAfterSpawn() const override { return false; }
-  void SetIsFoundTargetRightAfterSpawn(bool) override {}
   engine::Task<> SetAvailableForTargetAssignmentAsync() override { co_return; }
-  bool ShouldSkipInTargetFindingManager() const override { return false; }
-  void SetShouldSkipInTargetFindingManager(bool) override {}
-
- private:
-  std::string id_ = "Fake";
-  TransformList attackers_;
-  UnitEvent placed_, hover_;
 };
 
 // The battle's services that a map uses, and a map scene loaded under them.
@@ -176,7 +152,7 @@ struct HexWorld : ::testing::Test {
 
   FakeUnit& StandOn(HexNodeBehaviour& tile, bool isPlayer) {
     auto& unit = battle->CreateObject("Unit").AddComponent<FakeUnit>();
-    unit.player = isPlayer;
+    unit.SetIsPlayer(isPlayer);
     tile.UnitsOnHex.emplace_back(&unit);
     return unit;
   }

@@ -62,7 +62,7 @@ class ProjectileTest : public ::testing::Test {
     engine::Object& o = h.world().CreateObject("Unit");
     o.transform().setPosition(at);
     auto& unit = o.AddComponent<FakeUnit>();
-    unit.isPlayer = isPlayer;
+    unit.SetIsPlayer(isPlayer);
     for (int i = 0; i < colliders; ++i) o.AddComponent<engine::SphereCollider>().setRadius(0.5f);
     return unit;
   }

@@ -43,7 +43,7 @@ class TargetFindingTest : public ::testing::Test {
     o.setLayer(isPlayer ? playerLayer : aiLayer);
     o.transform().setPosition(at);
     auto& unit = o.AddComponent<FakeUnit>();
-    unit.isPlayer = isPlayer;
+    unit.SetIsPlayer(isPlayer);
     o.AddComponent<engine::SphereCollider>().setRadius(0.5f);
     scope.Resolve<engine::Broker<Events::UnitCreateEvent>>()->Publish({UnitHandle(&unit)});
     return unit;
@@ -51,7 +51,7 @@ class TargetFindingTest : public ::testing::Test {
   // A unit that has had its first target: it goes straight to the nearest search.
   FakeUnit& AddSeasoned(bool isPlayer, engine::Vector3 at) {
     FakeUnit& u = Add(isPlayer, at);
-    u.isFoundTargetRightAfterSpawn = true;
+    u.SetIsFoundTargetRightAfterSpawn(true);
     return u;
   }
   void Tick() {
@@ -71,7 +71,7 @@ TEST_F(TargetFindingTest, NothingIsHandedOutWhileOneSideHasNoUnit) {
   FakeUnit& lone = AddSeasoned(true, {0, 1.05f, 0});
   Tick();
   EXPECT_TRUE(lone.targetCalls.empty());
-  EXPECT_FALSE(lone.shouldSkip);
+  EXPECT_FALSE(lone.ShouldSkipInTargetFindingManager());
 }
 
 TEST_F(TargetFindingTest, FreshWalkerTakesTheRayTargetThenReAimsAtTheNearestAndIsLeftAlone) {
@@ -82,16 +82,16 @@ TEST_F(TargetFindingTest, FreshWalkerTakesTheRayTargetThenReAimsAtTheNearestAndI
   ASSERT_GE(walker.targetCalls.size(), 2u);
   EXPECT_EQ(walker.targetCalls[0].Get(), &ahead);
   EXPECT_TRUE(walker.immediateCalls[0]);
-  EXPECT_TRUE(walker.hasRaycastTarget);
+  EXPECT_TRUE(walker.HasRaycastTarget());
   EXPECT_EQ(walker.target.Get(), &nearer);
   EXPECT_FALSE(walker.immediateCalls.back());
-  EXPECT_TRUE(walker.shouldSkip);
+  EXPECT_TRUE(walker.ShouldSkipInTargetFindingManager());
 
   const size_t calls = walker.targetCalls.size();
   h.Step(h.FramesFor(0.5));
   Tick();
   EXPECT_EQ(walker.targetCalls.size(), calls) << "a ray target keeps the unit out of the search";
-  walker.hasRaycastTarget = false;
+  walker.SetHasRaycastTarget(false);
   Tick();
   EXPECT_GT(walker.targetCalls.size(), calls);
 }
@@ -105,7 +105,7 @@ TEST_F(TargetFindingTest, RayTargetResolvedToABuildingSpotSkipsSearchAndCoolOff)
   Tick();
   ASSERT_EQ(walker.targetCalls.size(), 1u);
   EXPECT_EQ(walker.target.Get(), &building);
-  EXPECT_FALSE(walker.shouldSkip);
+  EXPECT_FALSE(walker.ShouldSkipInTargetFindingManager());
 }
 
 TEST_F(TargetFindingTest, AttackerOfBuildingsOnlyNeverCastsAndSkipsWalkers) {
@@ -114,7 +114,7 @@ TEST_F(TargetFindingTest, AttackerOfBuildingsOnlyNeverCastsAndSkipsWalkers) {
   Add(false, {0, 1.05f, 2});
   Tick();
   EXPECT_TRUE(breaker.targetCalls.empty());
-  EXPECT_TRUE(breaker.shouldSkip) << "it still rests for its cool-off";
+  EXPECT_TRUE(breaker.ShouldSkipInTargetFindingManager()) << "it still rests for its cool-off";
 
   h.Step(h.FramesFor(0.3));
   FakeUnit& building = Add(false, {5, 1.05f, 5});
@@ -165,8 +165,8 @@ TEST_F(TargetFindingTest, PlayerSideIsHandledFirst) {
   engine::Object& o = h.world().CreateObject("Probe");
   o.transform().setPosition({0, 1.05f, 6});
   auto& probe = o.AddComponent<Probe>();
-  probe.isPlayer = false;
-  probe.isFoundTargetRightAfterSpawn = true;
+  probe.SetIsPlayer(false);
+  probe.SetIsFoundTargetRightAfterSpawn(true);
   probe.flag = &playerDoneFirst;
   probe.other = &p;
   scope.Resolve<engine::Broker<Events::UnitCreateEvent>>()->Publish({UnitHandle(&probe)});
@@ -194,7 +194,7 @@ TEST_F(TargetFindingTest, DestroyedUnitLeavesItsListAndUnlistedOnesChangeNothing
 
   engine::Object& stranger = h.world().CreateObject("Stranger");
   auto& unlisted = stranger.AddComponent<FakeUnit>();
-  unlisted.isPlayer = false;
+  unlisted.SetIsPlayer(false);
   destroyed.Publish({UnitHandle(&unlisted)});
   EXPECT_TRUE(removed.empty());
   EXPECT_EQ(units->AiUnits().size(), 2u);
@@ -211,12 +211,12 @@ TEST_F(TargetFindingTest, DebugPassListsWhoTargetsUnitsThatLog) {
   finder->ShowAllTargetsDebugging = true;
   FakeUnit& walker = AddSeasoned(true, {0, 1.05f, 0});
   FakeUnit& watched = AddSeasoned(false, {0, 1.05f, 2});
-  watched.logs = true;
-  watched.who = {engine::Handle<engine::Object>(&watched.gameObject())};  // stale from an earlier frame
+  watched.SetCanShowLogs(true);
+  watched.SetWhoIsTargetingMe({engine::Handle<engine::Object>(&watched.gameObject())});  // stale from an earlier frame
   Tick();
-  ASSERT_EQ(watched.who.size(), 1u);
-  EXPECT_EQ(watched.who[0].Get(), &walker.gameObject());
-  EXPECT_TRUE(walker.who.empty()) << "only targets that log are filled";
+  ASSERT_EQ(watched.WhoIsTargetingMe().size(), 1u);
+  EXPECT_EQ(watched.WhoIsTargetingMe()[0].Get(), &walker.gameObject());
+  EXPECT_TRUE(walker.WhoIsTargetingMe().empty()) << "only targets that log are filled";
   EXPECT_TRUE(h.log().Contains("Unit found a target Unit!"));
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Gameplay/Interfaces/IBattleUnit.h"
+#include "Gameplay/Interfaces/MapUnitFields.h"
 #include "Gameplay/Units/Events/UnitCreateEvent.h"
 #include "Gameplay/Units/Events/UnitDestroyEvent.h"
 #include "engine/async/waits.h"
@@ -12,24 +13,17 @@ namespace Quorvane {
 namespace {
 
 // The smallest walking unit: plain stored answers, the 0.25 s cool-off as a task.
-class FakeUnit : public IBattleUnit {
+class FakeUnit : public MapUnitFields<IBattleUnit> {
  public:
+  FakeUnit() {
+    _id = "Fake";
+    _isPlayer = true;
+  }
+
   UnitHandle Target() const override { return target_; }
-  const TransformList& WhoIsTargetingMe() const override { return attackers_; }
-  void SetWhoIsTargetingMe(TransformList a) override { attackers_ = std::move(a); }
-  const std::string& Id() const override { return id_; }
-  void SetId(std::string id) override { id_ = std::move(id); }
-  bool IsInCooldown() const override { return cooldown_; }
-  void SetIsInCooldown(bool on) override { cooldown_ = on; }
-  const std::string& Name() const override { return id_; }
+  const std::string& Name() const override { return _id; }
   bool IsStructure() const override { return false; }
   bool CanAttackToOnlyStructures() const override { return false; }
-  UnitEvent& Placed() override { return placed_; }
-  UnitEvent& Hover() override { return hover_; }
-  bool CanShowLogs() const override { return false; }
-  void SetCanShowLogs(bool) override {}
-  bool IsPlayer() const override { return player_; }
-  void SetIsPlayer(bool p) override { player_ = p; }
   void SetTargetUnit(UnitHandle t, bool) override { target_ = t; }
   void GetHit(UnitHandle, float damage) override { health_ -= damage; }
   void RaycastToHex() override {}
@@ -47,35 +41,20 @@ class FakeUnit : public IBattleUnit {
   engine::Sprite CardFrame() const override { return {}; }
   engine::Sprite InnerBg() const override { return {}; }
   engine::Sprite LevelSprite() const override { return {}; }
-  int CurrentLevel() const override { return level_; }
-  void SetCurrentLevel(int l) override { level_ = l; }
   int MaxLevel() const override { return 9; }
   engine::Sprite CardFrameInUI() const override { return {}; }
   engine::Sprite InnerBgInUI() const override { return {}; }
-  void SetTeam(bool p) override { player_ = p; }
+  void SetTeam(bool p) override { _isPlayer = p; }
   State CurrentState() const override { return state_; }
-  bool HasRaycastTarget() const override { return false; }
-  void SetHasRaycastTarget(bool) override {}
-  bool HasFoundRaycastTargetInSetTarget() const override { return false; }
-  void SetHasFoundRaycastTargetInSetTarget(bool) override {}
-  bool IsFoundTargetRightAfterSpawn() const override { return false; }
-  void SetIsFoundTargetRightAfterSpawn(bool) override {}
   engine::Task<> SetAvailableForTargetAssignmentAsync() override {
     co_await engine::Delay(0.25);
-    skip_ = false;
+    _shouldSkipInTargetFindingManager = false;
   }
-  bool ShouldSkipInTargetFindingManager() const override { return skip_; }
-  void SetShouldSkipInTargetFindingManager(bool on) override { skip_ = on; }
 
   float health_ = 100;
 
  private:
   UnitHandle target_;
-  TransformList attackers_;
-  std::string id_ = "Fake";
-  UnitEvent placed_, hover_;
-  bool cooldown_ = false, player_ = true, skip_ = false;
-  int level_ = 0;
   State state_ = State::InPool;
 };
 
