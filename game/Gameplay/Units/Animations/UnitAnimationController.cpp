@@ -1,0 +1,46 @@
+#include "Gameplay/Units/Animations/UnitAnimationController.h"
+
+#include "Gameplay/Units/Animations/UnitAnimatorParameters.h"
+#include "engine/anim/animator.h"
+#include "engine/core/object.h"
+
+namespace Quorvane {
+
+using P = UnitAnimatorParameters;
+
+void UnitAnimationController::Init() { _animator = gameObject().GetComponentInChildren<engine::Animator>(); }
+
+void UnitAnimationController::Attack() {
+  engine::Animator* a = _animator.Get();
+  if (!a) return;
+  a->SetBool(P::IsAttacking(), true);
+  a->speed = _attackSpeed;
+}
+
+void UnitAnimationController::Die() {
+  engine::Animator* a = _animator.Get();
+  if (!a) return;
+  a->SetBool(P::IsDead(), true);
+  a->speed = _dieSpeed;
+}
+
+void UnitAnimationController::Rest(bool walks) {
+  engine::Animator* a = _animator.Get();
+  if (!a) return;
+  a->ResetTrigger(P::ResetTrigger);
+  if (walks) a->SetBool(P::IsWalking(), false);
+  a->SetBool(P::IsAttacking(), false);
+  a->speed = _idleSpeed;
+}
+
+void UnitAnimationController::Reset(bool walks) {
+  engine::Animator* a = _animator.Get();
+  if (!a) return;
+  if (walks) a->SetBool(P::IsWalking(), false);
+  a->SetBool(P::IsAttacking(), false);
+  a->SetBool(P::IsDead(), false);
+  a->SetTrigger(P::ResetTriggerId());
+  a->speed = _idleSpeed;
+}
+
+}  // namespace Quorvane
