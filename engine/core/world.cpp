@@ -7,7 +7,11 @@
 namespace engine {
 
 namespace {
-World* g_current = nullptr;
+// Worlds alive in this process, newest last; tests may nest one inside another.
+std::vector<World*>& Worlds() {
+  static std::vector<World*> worlds;
+  return worlds;
+}
 
 void InsertByOrder(std::vector<Component*>& list, Component* c) {
   int order = c->ExecutionOrder();
@@ -18,7 +22,7 @@ void InsertByOrder(std::vector<Component*>& list, Component* c) {
 }  // namespace
 
 World::World() {
-  g_current = this;
+  Worlds().push_back(this);
   auto persistent = std::make_unique<Scene>(*this, "DontDestroyOnLoad", nextSceneHandle_++, nullptr);
   persistent->loaded_ = true;
   persistent_ = persistent.get();
@@ -30,10 +34,10 @@ World::~World() {
   while (!scenes_.empty()) UnloadNow(*scenes_.back());
   services_.clear();
   while (!serviceOrder_.empty()) serviceOrder_.pop_back();
-  if (g_current == this) g_current = nullptr;
+  std::erase(Worlds(), this);
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() { return Worlds().empty() ? nullptr : Worlds().back(); }
 
 int World::AddPhaseHook(Phase phase, std::function<void()> hook, int order) {
   auto& current = hooks_[phase];

@@ -36,7 +36,8 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world of this process; game code that has no object at hand reaches the engine here.
+  // The newest live world of this process; game code that has no object at hand reaches the engine
+  // here.
   static World* Current();
 
   Time& time() { return time_; }

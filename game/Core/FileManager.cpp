@@ -34,9 +34,9 @@ bool WriteAll(int fd, const std::string& data) {
 }  // namespace
 
 std::filesystem::path FileManager::GetFullPath(const std::string& fileName) {
+  // Without a world there is no data folder; an empty folder keeps files out of the working directory.
   engine::World* world = engine::World::Current();
-  std::filesystem::path folder = world ? world->application().persistentDataPath() : std::filesystem::current_path();
-  return folder / fileName;
+  return world ? world->application().persistentDataPath() / fileName : std::filesystem::path();
 }
 
 void FileManager::HandleFileError(const std::string& operation, const std::filesystem::path& path, const std::string& message) {
@@ -53,6 +53,10 @@ void FileManager::EnsureFileExists(const std::filesystem::path& path) {
 
 bool FileManager::WriteToFile(const std::string& fileName, const std::string& fileContents) {
   std::filesystem::path path = GetFullPath(fileName);
+  if (path.empty()) {
+    HandleFileError("write", fileName, "there is no data folder");
+    return false;
+  }
   std::filesystem::path temp = path;
   temp += ".tmp";
   std::error_code ec;
@@ -76,26 +80,31 @@ bool FileManager::WriteToFile(const std::string& fileName, const std::string& fi
   return ok;
 }
 
-bool FileManager::LoadFromFile(const std::string& fileName, const std::function<void(const std::string&)>& callback) {
-  std::filesystem::path path = GetFullPath(fileName);
-  std::string text;
-  bool ok = true;
+bool FileManager::ReadText(const std::filesystem::path& path, const std::string& fileName, std::string& text) {
+  if (path.empty()) {
+    HandleFileError("read", fileName, "there is no data folder");
+    return false;
+  }
   EnsureFileExists(path);
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     HandleFileError("read", path, ErrnoText());
-    ok = false;
-  } else {
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-      HandleFileError("read", path, "the read stopped part way");
-      ok = false;
-    } else {
-      text = buffer.str();
-    }
+    return false;
   }
-  if (callback) callback(ok ? text : std::string());
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) {
+    HandleFileError("read", path, "the read stopped part way");
+    return false;
+  }
+  text = buffer.str();
+  return true;
+}
+
+bool FileManager::LoadFromFile(const std::string& fileName, const std::function<void(const std::string&)>& callback) {
+  std::string text;
+  bool ok = ReadText(GetFullPath(fileName), fileName, text);
+  if (callback) callback(text);
   return ok;
 }
 

@@ -26,6 +26,7 @@ class FileManager {
 
  private:
   static void EnsureFileExists(const std::filesystem::path& path);
+  static bool ReadText(const std::filesystem::path& path, const std::string& fileName, std::string& text);
   static void HandleFileError(const std::string& operation, const std::filesystem::path& path, const std::string& message);
 };
 

@@ -96,18 +96,19 @@ TEST_F(BootTest, ServicesTakeTheirSwitchesOnlyOnceTheSaveIsLoaded) {
 }
 
 TEST_F(BootTest, ASecondRunLeavesTheSaveByteIdentical) {
-  Boot();
-  h.Step(200);
-  std::string first = ReadFile(h.dataDir() / "GameData.json");
-  ASSERT_FALSE(first.empty());
-  {
-    engine::testing::Harness again;
-    again.world().application().setPersistentDataPath(h.dataDir());
-    GameLauncher::RegisterScenes(again.world());
-    again.world().LoadSceneNow(GameLauncher::BootScene);
-    again.Step(200);
-  }
-  EXPECT_EQ(ReadFile(h.dataDir() / "GameData.json"), first);
+  // Two runs one after the other over the same data folder (the fixture's world stays empty).
+  auto run = [&] {
+    engine::testing::Harness game;
+    game.world().application().setPersistentDataPath(h.dataDir());
+    GameLauncher::RegisterScenes(game.world());
+    game.world().LoadSceneNow(GameLauncher::BootScene);
+    game.Step(200);
+    EXPECT_EQ(game.log().Count(engine::LogLevel::Error), 0);
+    return ReadFile(h.dataDir() / "GameData.json");
+  };
+  std::string first = run();
+  ASSERT_NE(first.find("\"Units\":[{"), std::string::npos) << first;
+  EXPECT_EQ(run(), first);
 }
 
 // Colour of a screen pixel, compared by channel within a tolerance.
