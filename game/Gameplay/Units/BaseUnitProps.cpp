@@ -73,9 +73,7 @@ std::optional<BaseUnitProps> BaseUnitProps::FromJson(const AssetFile::Json& json
 }
 
 std::optional<BaseUnitProps> BaseUnitProps::Load(const std::string& assetPath) {
-  auto j = AssetFile::Read(assetPath);
-  if (!j) return std::nullopt;
-  return FromJson(*j, assetPath);
+  return PropsReader::Load<BaseUnitProps>(assetPath);
 }
 
 }  // namespace Quorvane

@@ -12,14 +12,7 @@ std::optional<BattleUnitProps> BattleUnitProps::FromJson(const AssetFile::Json& 
                                                          const std::string& prefix) {
   BattleUnitProps p;
   PropsReader r(json, file, prefix);
-  r.Float("XOffset", p.XOffset);
-  r.Float("YOffset", p.YOffset);
-  r.Vector("Scale", p.Scale);
-  r.Float("LockedXOffset", p.LockedXOffset);
-  r.Float("LockedYOffset", p.LockedYOffset);
-  r.Vector("LockedScale", p.LockedScale);
-  r.Text("Name", p.Name);
-  r.Sprite("Thumbnail", p.Thumbnail);
+  r.CardArt(p);
   r.Sprite("DisabledUnitThumbnail", p.DisabledUnitThumbnail);
   r.Sprite("CardFrameInUI", p.CardFrameInUI);
   r.Sprite("InnerBgInUI", p.InnerBgInUI);
@@ -57,9 +50,7 @@ std::optional<BattleUnitProps> BattleUnitProps::FromJson(const AssetFile::Json& 
   r.CoversLevels("Health", p.Health.size(), p.LevelCount(), levels);
   r.CoversLevels("Damage", p.Damage.size(), p.LevelCount(), levels);
   // The menus offer an upgrade while a next price exists and stop at MaxLevel: the two must agree.
-  if (r.ok() && p.UpgradeCosts.size() != static_cast<size_t>(p.LevelCount()))
-    r.Fail("UpgradeCosts", "has " + std::to_string(p.UpgradeCosts.size()) + " entries but " + levels + " needs " +
-                               std::to_string(p.LevelCount()));
+  r.OnePerLevel("UpgradeCosts", p.UpgradeCosts.size(), p.LevelCount(), levels);
   r.EachPositive("Health", p.Health);
   r.EachAtLeast("Damage", p.Damage, 0.0f);
   r.EachAtLeast("UpgradeCosts", p.UpgradeCosts, 0);
@@ -79,9 +70,7 @@ std::optional<BattleUnitProps> BattleUnitProps::FromJson(const AssetFile::Json& 
 }
 
 std::optional<BattleUnitProps> BattleUnitProps::Load(const std::string& assetPath) {
-  auto j = AssetFile::Read(assetPath);
-  if (!j) return std::nullopt;
-  return FromJson(*j, assetPath);
+  return PropsReader::Load<BattleUnitProps>(assetPath);
 }
 
 }  // namespace Quorvane

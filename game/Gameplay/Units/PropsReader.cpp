@@ -150,6 +150,11 @@ void PropsReader::CoversLevels(const char* field, size_t entries, int levels, co
                     std::to_string(std::max(levels, 1)));
 }
 
+void PropsReader::OnePerLevel(const char* field, size_t entries, int levels, const std::string& why) {
+  if (ok_ && entries != static_cast<size_t>(levels))
+    Fail(field, "has " + std::to_string(entries) + " entries but " + why + " needs " + std::to_string(levels));
+}
+
 void PropsReader::RejectUnknownFields() {
   if (!ok_ || !json_.is_object()) return;
   for (auto it = json_.begin(); it != json_.end(); ++it)

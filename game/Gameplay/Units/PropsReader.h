@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,14 @@ class PropsReader {
 
   PropsReader(const Json& json, std::string file, std::string prefix = "");
 
+  // Reads the file at assetPath as a Props record; nothing when it cannot be read or is refused.
+  template <class Props>
+  static std::optional<Props> Load(const std::string& assetPath) {
+    auto j = AssetFile::Read(assetPath);
+    if (!j) return std::nullopt;
+    return Props::FromJson(*j, assetPath);
+  }
+
   bool ok() const { return ok_; }
   const std::string& file() const { return file_; }
   bool Has(const char* field) const;
@@ -34,6 +43,19 @@ class PropsReader {
   void Ints(const char* field, std::vector<int>& out);
   // A nested record, read by its own reader; here only its presence and type.
   void Object(const char* field);
+  // The card's placement, its locked look, the name and the thumbnail, which every card kind
+  // reads first.
+  template <class Props>
+  void CardArt(Props& p) {
+    Float("XOffset", p.XOffset);
+    Float("YOffset", p.YOffset);
+    Vector("Scale", p.Scale);
+    Float("LockedXOffset", p.LockedXOffset);
+    Float("LockedYOffset", p.LockedYOffset);
+    Vector("LockedScale", p.LockedScale);
+    Text("Name", p.Name);
+    Sprite("Thumbnail", p.Thumbnail);
+  }
 
   // Rules over values already read.
   void Required(const char* field);
@@ -44,6 +66,8 @@ class PropsReader {
   void EachAtLeast(const char* field, const std::vector<int>& values, int min);
   // A per-level table must hold an entry for each of levels 0 .. levels - 1.
   void CoversLevels(const char* field, size_t entries, int levels, const std::string& why);
+  // A table with exactly one entry for each of levels 0 .. levels - 1.
+  void OnePerLevel(const char* field, size_t entries, int levels, const std::string& why);
 
   void Fail(const std::string& field, const std::string& why);
   // Refuses any field that none of the reads above asked for (a misspelt name, most likely).

@@ -12,14 +12,7 @@ std::optional<StructureUnitProps> StructureUnitProps::FromJson(const AssetFile::
                                                                const std::string& prefix) {
   StructureUnitProps p;
   PropsReader r(json, file, prefix);
-  r.Float("XOffset", p.XOffset);
-  r.Float("YOffset", p.YOffset);
-  r.Vector("Scale", p.Scale);
-  r.Float("LockedXOffset", p.LockedXOffset);
-  r.Float("LockedYOffset", p.LockedYOffset);
-  r.Vector("LockedScale", p.LockedScale);
-  r.Text("Name", p.Name);
-  r.Sprite("Thumbnail", p.Thumbnail);
+  r.CardArt(p);
   r.Sprite("StructureThumbnail", p.StructureThumbnail);
   r.Sprite("DisabledUnitThumbnail", p.DisabledUnitThumbnail);
   r.Sprite("DisabledStructureThumbnail", p.DisabledStructureThumbnail);
@@ -58,9 +51,7 @@ std::optional<StructureUnitProps> StructureUnitProps::FromJson(const AssetFile::
   r.AtLeast("MaxLevel", static_cast<float>(p.MaxLevel), 0);
   const std::string levels = "MaxLevel " + std::to_string(p.MaxLevel);
   r.CoversLevels("Health", p.Health.size(), p.LevelCount(), levels);
-  if (r.ok() && p.UpgradeCosts.size() != static_cast<size_t>(p.LevelCount()))
-    r.Fail("UpgradeCosts", "has " + std::to_string(p.UpgradeCosts.size()) + " entries but " + levels + " needs " +
-                               std::to_string(p.LevelCount()));
+  r.OnePerLevel("UpgradeCosts", p.UpgradeCosts.size(), p.LevelCount(), levels);
   r.EachPositive("Health", p.Health);
   r.EachAtLeast("UpgradeCosts", p.UpgradeCosts, 0);
   r.AtLeast("Cost", p.Cost, 0);
@@ -88,9 +79,7 @@ std::optional<StructureUnitProps> StructureUnitProps::FromJson(const AssetFile::
 }
 
 std::optional<StructureUnitProps> StructureUnitProps::Load(const std::string& assetPath) {
-  auto j = AssetFile::Read(assetPath);
-  if (!j) return std::nullopt;
-  return FromJson(*j, assetPath);
+  return PropsReader::Load<StructureUnitProps>(assetPath);
 }
 
 }  // namespace Quorvane
