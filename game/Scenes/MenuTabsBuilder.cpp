@@ -169,13 +169,13 @@ MenuTabsBuilder::TabBar MenuTabsBuilder::BuildTabBar(engine::RectTransform& canv
   panel._activeTabSprite = sprites.RoundedRect(30);
   panel._inactiveTabSprite = sprites.RoundedRect(12);
 
-  struct Spec {
+  struct TabParts {
     const char* name;
     const char* icon;
     TabNavigatorPanel::Rect* tab;
     TabNavigatorPanel::Img* background;
     void (TabNavigatorPanel::*open)();
-  } specs[] = {
+  } tabs[] = {
       {"Base", "shield", &panel._baseUpgradeTab, &panel._baseUpgradeButtonPanel, &TabNavigatorPanel::OpenBaseUpgradePanel},
       {"Home", "flag", &panel._homeTab, &panel._homeButtonPanel, &TabNavigatorPanel::OpenHomePanel},
       {"Shop", "coin", &panel._shopTab, &panel._shopButtonPanel, &TabNavigatorPanel::OpenShopPanel},
@@ -185,7 +185,7 @@ MenuTabsBuilder::TabBar MenuTabsBuilder::BuildTabBar(engine::RectTransform& canv
   TabBar result{&panel, &elevator, &badges};
   engine::Handle<TabNavigatorPanel> handle(panel);
   for (int i = 0; i < 5; ++i) {
-    Spec& s = specs[i];
+    TabParts& s = tabs[i];
     auto& tab = UiFactory::Rect(barRect, std::string(s.name) + "Tab", {0.1f + 0.2f * i, 0.5f}, {0, 0}, {200, 190});
     engine::Image& bg = UiFactory::Image(tab, engine::Color::FromBytes(60, 100, 180), panel._inactiveTabSprite);
     auto& icon = UiFactory::Rect(tab, "Icon", {0.5f, 0.6f}, {0, 0}, {90, 90});
