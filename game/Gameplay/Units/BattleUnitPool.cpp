@@ -1,7 +1,5 @@
 #include "Gameplay/Units/BattleUnitPool.h"
 
-#include <algorithm>
-
 #include "Gameplay/UI/HealthBars/HealthBar.h"
 #include "Gameplay/UI/HealthBars/HealthBarCanvas.h"
 #include "Gameplay/Units/BattleUnit.h"
@@ -41,7 +39,7 @@ void BattleUnitPool::Initialize(const engine::Template& unitReference, bool isPl
     unit->transform().SetParent(&transform(), true);
     unit->gameObject().SetActive(false);
     unit->gameObject().setName(_prefix + "_" + unit->gameObject().name() + "_" + std::to_string(i));
-    _pool.emplace_back(unit);
+    _pool.Add(*unit);
     if (HealthBarCanvas* canvas = _healthBarCanvas.Get()) unit->HealthBar = &canvas->CreateHealthBar(unit->transform());
     Number(*unit);
     Park(*unit);
@@ -50,11 +48,7 @@ void BattleUnitPool::Initialize(const engine::Template& unitReference, bool isPl
 
 BattleUnit* BattleUnitPool::GetBattleUnit(engine::Transform& parentTransform, engine::Vector3 /*position*/,
                                           engine::Quaternion /*rotation*/, int level) {
-  while (!_pool.empty()) {
-    BattleUnit* unit = _pool.front().Get();
-    _pool.pop_front();
-    // A copy destroyed with its scene while waiting is simply dropped.
-    if (!unit) continue;
+  if (BattleUnit* unit = _pool.TakeOldest()) {
     Take(*unit, parentTransform, level);
     return unit;
   }
@@ -70,7 +64,7 @@ BattleUnit* BattleUnitPool::GetBattleUnit(engine::Transform& parentTransform, en
 
 void BattleUnitPool::ReturnBattleUnit(BattleUnit& obj) {
   // Returned twice, a copy would be handed out to two callers.
-  if (std::any_of(_pool.begin(), _pool.end(), [&](const auto& h) { return h.Raw() == &obj && h; })) {
+  if (_pool.Holds(obj)) {
     engine::Log::Warning("[BattleUnitPool] {0} is already in its pool", obj.gameObject().name());
     return;
   }
@@ -79,7 +73,7 @@ void BattleUnitPool::ReturnBattleUnit(BattleUnit& obj) {
   StopAgent(obj);
   obj.ClearDestination();
   obj.gameObject().BumpLifeSerial();
-  _pool.emplace_back(&obj);
+  _pool.Add(obj);
   if (CanShowLogs) engine::Log::Info("Returned to pool {0}", obj.gameObject().name());
   Park(obj);
 }

@@ -1,7 +1,5 @@
 #include "Gameplay/Units/StructureUnitPool.h"
 
-#include <algorithm>
-
 #include "Gameplay/UI/HealthBars/HealthBar.h"
 #include "Gameplay/UI/HealthBars/HealthBarCanvas.h"
 #include "Gameplay/UI/Spawns/SpawnProgress.h"
@@ -34,7 +32,7 @@ void StructureUnitPool::Initialize(const engine::Template& unitReference, bool i
     unit->transform().SetParent(&transform(), true);
     unit->gameObject().SetActive(false);
     unit->transform().setPosition({0, kParkHeight, 0});
-    _pool.emplace_back(unit);
+    _pool.Add(*unit);
     GiveBars(*unit);
     unit->gameObject().setName(_prefix + "_" + unit->gameObject().name() + "_" + std::to_string(i));
   }
@@ -42,10 +40,7 @@ void StructureUnitPool::Initialize(const engine::Template& unitReference, bool i
 
 StructureUnit* StructureUnitPool::GetStructureUnit(engine::Transform& parentTransform, engine::Vector3 position,
                                                    engine::Quaternion rotation, int level) {
-  while (!_pool.empty()) {
-    StructureUnit* unit = _pool.front().Get();
-    _pool.pop_front();
-    if (!unit) continue;
+  if (StructureUnit* unit = _pool.TakeOldest()) {
     Take(*unit, parentTransform, position, rotation, level);
     return unit;
   }
@@ -59,7 +54,7 @@ StructureUnit* StructureUnitPool::GetStructureUnit(engine::Transform& parentTran
 }
 
 void StructureUnitPool::ReturnStructureUnit(StructureUnit& obj) {
-  if (std::any_of(_pool.begin(), _pool.end(), [&](const auto& h) { return h.Raw() == &obj && h; })) {
+  if (_pool.Holds(obj)) {
     engine::Log::Warning("[StructureUnitPool] {0} is already in its pool", obj.gameObject().name());
     return;
   }
@@ -67,7 +62,7 @@ void StructureUnitPool::ReturnStructureUnit(StructureUnit& obj) {
   obj.gameObject().SetActive(false);
   obj.transform().SetPositionAndRotation({0, kParkHeight, 0}, engine::Quaternion::Identity());
   obj.gameObject().BumpLifeSerial();
-  _pool.emplace_back(&obj);
+  _pool.Add(obj);
 }
 
 StructureUnit* StructureUnitPool::Make() {

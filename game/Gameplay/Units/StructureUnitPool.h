@@ -1,7 +1,7 @@
 #pragma once
-#include <deque>
 #include <string>
 
+#include "Gameplay/Units/ReadyCopies.h"
 #include "engine/core/life.h"
 #include "engine/core/world.h"
 #include "engine/di/entry_points.h"
@@ -29,7 +29,7 @@ class StructureUnitPool : public engine::Component, public engine::Injectable {
   const std::string& ProjectileKey() const { return _projectileKey; }
   // The kind's id as its copies carry it.
   const std::string& KindId() const { return _kindId; }
-  int ReadyCount() const { return static_cast<int>(_pool.size()); }
+  int ReadyCount() const { return _pool.Count(); }
   int MadeCount() const { return _madeCount; }
 
   void Initialize(const engine::Template& unitReference, bool isPlayer);
@@ -54,7 +54,7 @@ class StructureUnitPool : public engine::Component, public engine::Injectable {
   std::string _prefix;
   std::string _projectileKey;
   std::string _kindId;
-  std::deque<engine::Handle<StructureUnit>> _pool;
+  ReadyCopies<StructureUnit> _pool;
   int _madeCount = 0;
 };
 
