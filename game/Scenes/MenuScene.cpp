@@ -10,7 +10,9 @@
 #include "Core/UIParticle.h"
 #include "Menu/Base/MenuLifetimeScope.h"
 #include "Scenes/DeckCardBuilder.h"
+#include "Menu/Home/HomeMenu.h"
 #include "Scenes/HomeTabBuilder.h"
+#include "Scenes/MenuTabsBuilder.h"
 #include "Scenes/UiFactory.h"
 #include "Utils/ParticleIds.h"
 #include "engine/audio/audio_system.h"
@@ -121,15 +123,25 @@ void MenuScene::Build(engine::Scene& scene) {
   refs._homeMenu = home.homeMenu;
   refs._arenaManager = home.arenaManager;
 
-  // The tab bar's place. The tab engineer's builders go here: the bar (TabNavigatorPanel) fills
-  // tabBar, the deck and headquarters tabs sit beside the home tab under canvas, and their lock
-  // icons and buttons are handed to home.homeMenu (DeckLockedIcon, DeckIcon, DeckTab and the Base ones).
-  auto& tabBar = UiFactory::Rect(canvas, "TabBar", {0.5f, 0.0f}, {0, 100}, {1080, 200});
-  UiFactory::Image(tabBar, Color::FromBytes(12, 18, 32, 240));
-
   engine::RectTransform *coinIcon = nullptr, *gemIcon = nullptr;
   auto& coins = CounterChip<CoinTextController>(canvas, "Coins", -220, "coin", Color::FromBytes(255, 204, 64), coinIcon);
   auto& gems = CounterChip<GemTextController>(canvas, "Gems", 220, "gem", Color::FromBytes(120, 220, 255), gemIcon);
+
+  // The headquarters and deck tabs, the tab bar and the card upgrade, settings and opponent popups.
+  MenuTabsBuilder::Built tabs = MenuTabsBuilder::BuildAll(canvas, arenas);
+  refs._baseMenu = tabs.base;
+  refs._deckMenu = tabs.deck;
+  refs._upgradeCardPopup = tabs.popup;
+  refs._tabNavigatorPanel = tabs.bar.navigator;
+  refs._aiDeckPanel = tabs.aiDeckPanel;
+  if (UI::HomeMenu* menu = home.homeMenu) {
+    menu->DeckLockedIcon = tabs.bar.deckLockedIcon;
+    menu->DeckIcon = tabs.bar.deckIcon;
+    menu->BaseLockedIcon = tabs.bar.baseLockedIcon;
+    menu->BaseIcon = tabs.bar.baseIcon;
+    menu->DeckTab = tabs.bar.deckTab;
+    menu->BaseTab = tabs.bar.baseTab;
+  }
 
   auto& progress = scene.CreateObject("ArenaProgressController").AddComponent<UI::ArenaProgressController>();
   progress.Clip = scene.world().Service<engine::AudioSystem>().Clip("coin");

@@ -121,8 +121,8 @@ TEST_F(ArenaCarouselTest, ScreenshotShowsTheCentredCardPlayButtonAndArenaBackgro
   EXPECT_TRUE(near(100, 580, engine::Color(panel.r * a + bg.r * (1 - a), panel.g * a + bg.g * (1 - a),
                                             panel.b * a + bg.b * (1 - a), 1)));
   EXPECT_TRUE(near(140, 275, engine::Color::White()));
-  // The bottom bar where the tabs sit is dark.
-  EXPECT_TRUE(d.ReadPixel(270, 20).r < 0.1f);
+  // The tab bar along the bottom: the open home tab is lit, brighter than the locked headquarters tab.
+  EXPECT_GT(d.ReadPixel(125, 80).b, d.ReadPixel(15, 80).b + 0.1f);
   renderer.screenshotPath = h.dataDir() / "home.png";
   h.Step();
   EXPECT_TRUE(renderer.WriteScreenshot());

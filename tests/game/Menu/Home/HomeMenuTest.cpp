@@ -150,21 +150,13 @@ TEST_F(HomeMenuTest, TabMessagesHideAndShowTheHomeTab) {
   EXPECT_EQ(TextOf("TotalTrophiesText"), "77");
 }
 
-// The menu with a bare tab bar that carries only the two guided-upgrade masks and the dimmer.
+// The real menu, watched through its tab bar's two guided-upgrade masks and the dimmer.
 struct HomeMasksTest : testing::MenuFixture {
   engine::Handle<TabNavigatorPanel> tabs;
-  HomeMasksTest() {
-    h.world().RegisterScene("MenuWithMasks", [this](engine::Scene& s) {
-      MenuScene::Build(s);
-      auto& canvas = UiFactory::Canvas(s, "MaskCanvas", 5);
-      auto& bar = s.CreateObject("TabNavigator").AddComponent<TabNavigatorPanel>();
-      for (auto* mask : {&bar.DeckMask, &bar.BaseMask}) *mask = &s.CreateObject("Mask");
-      bar.DeckDimmer = &UiFactory::Image(UiFactory::Stretch(canvas, "Dimmer"), engine::Color::Black());
-      tabs = &bar;
-    });
-  }
   void EnterWithMasks() {
-    h.world().LoadSceneNow("MenuWithMasks");
+    h.world().LoadSceneNow(Constants::MenuScene);
+    tabs = h.world().FindObjectOfType<TabNavigatorPanel>(true);
+    ASSERT_TRUE(tabs);
     h.Step();
   }
   bool Active(const engine::Handle<engine::Object>& o) { return o->activeSelf(); }
