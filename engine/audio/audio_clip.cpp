@@ -17,15 +17,15 @@ AudioClip::~AudioClip() {
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec format;
   Uint8* buffer = nullptr;
   Uint32 bytes = 0;
-  if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &bytes)) {
+  if (!SDL_LoadWAV(file.c_str(), &format, &buffer, &bytes)) {
     Log::Error("[Audio] Cannot read sound {0}: {1}", file.string(), SDL_GetError());
     return nullptr;
   }
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, kRate) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_S16SYS, 2, kRate) < 0) {
     SDL_FreeWAV(buffer);
     Log::Error("[Audio] Cannot convert sound {0}: {1}", file.string(), SDL_GetError());
     return nullptr;

@@ -19,59 +19,59 @@ T Narrow(Vector3 v) {
 }
 
 template <class T>
-Tween Start(const MotionSpec<T>& spec, std::function<void(T)> setter, LifeRef guard) {
-  World* world = spec.world ? spec.world : World::Current();
+Tween Start(const MotionSpec<T>& motion, std::function<void(T)> setter, LifeRef guard) {
+  World* world = motion.world ? motion.world : World::Current();
   if (!world) {
     Log::Error("A motion needs a world to run in; it was not started");
     return {};
   }
   TweenManager& tweens = TweenManager::Of(*world);
   Tween tween;
-  if (spec.shape == MotionShape::Lerp) {
+  if (motion.shape == MotionShape::Lerp) {
     auto node = std::make_shared<ValueNode<T>>();
     node->setter = std::move(setter);
-    node->SetFrom(spec.from, false);
-    node->end = spec.to;
-    tween = tweens.Add(std::move(node), spec.duration);
+    node->SetFrom(motion.from, false);
+    node->end = motion.to;
+    tween = tweens.Add(std::move(node), motion.duration);
   } else {
     auto node = std::make_shared<FunctionNode>();
-    Vector3 start = Wide(spec.from), strength = Wide(spec.to);
-    if (spec.shape == MotionShape::Punch) {
-      node->apply = [setter = std::move(setter), start, strength, f = spec.frequency, d = spec.damping](float k) {
+    Vector3 start = Wide(motion.from), strength = Wide(motion.to);
+    if (motion.shape == MotionShape::Punch) {
+      node->apply = [setter = std::move(setter), start, strength, f = motion.frequency, d = motion.damping](float k) {
         setter(Narrow<T>(k >= 1 ? start : start + strength * SpringPunch(k, f, d)));
       };
     } else {
       auto knots = std::make_shared<std::vector<Vector3>>(
-          SpringShakeKnots(world->random(), spec.frequency, spec.damping, strength));
+          SpringShakeKnots(world->random(), motion.frequency, motion.damping, strength));
       node->apply = [setter = std::move(setter), start, knots](float k) {
         setter(Narrow<T>(k >= 1 ? start : start + KnotsAt(*knots, k)));
       };
     }
-    tween = tweens.Add(std::move(node), spec.duration);
+    tween = tweens.Add(std::move(node), motion.duration);
   }
-  tween.SetEase(spec.ease, spec.overshoot)
-      .SetDelay(spec.delay)
-      .SetLoops(spec.loops, spec.loopType)
-      .SetUpdate(spec.unscaled)
+  tween.SetEase(motion.ease, motion.overshoot)
+      .SetDelay(motion.delay)
+      .SetLoops(motion.loops, motion.loopType)
+      .SetUpdate(motion.unscaled)
       .SetTarget(nullptr, std::move(guard));
-  if (spec.onComplete) tween.OnComplete(spec.onComplete);
-  if (spec.linked)
+  if (motion.onComplete) tween.OnComplete(motion.onComplete);
+  if (motion.linked)
     if (auto n = tween.Node()) {
-      n->link = spec.link;
+      n->link = motion.link;
       n->linked = true;
     }
   return tween;
 }
 }  // namespace
 
-Tween StartMotion(const MotionSpec<float>& spec, std::function<void(float)> setter, LifeRef guard) {
-  return Start(spec, std::move(setter), std::move(guard));
+Tween StartMotion(const MotionSpec<float>& motion, std::function<void(float)> setter, LifeRef guard) {
+  return Start(motion, std::move(setter), std::move(guard));
 }
-Tween StartMotion(const MotionSpec<Vector2>& spec, std::function<void(Vector2)> setter, LifeRef guard) {
-  return Start(spec, std::move(setter), std::move(guard));
+Tween StartMotion(const MotionSpec<Vector2>& motion, std::function<void(Vector2)> setter, LifeRef guard) {
+  return Start(motion, std::move(setter), std::move(guard));
 }
-Tween StartMotion(const MotionSpec<Vector3>& spec, std::function<void(Vector3)> setter, LifeRef guard) {
-  return Start(spec, std::move(setter), std::move(guard));
+Tween StartMotion(const MotionSpec<Vector3>& motion, std::function<void(Vector3)> setter, LifeRef guard) {
+  return Start(motion, std::move(setter), std::move(guard));
 }
 
 }  // namespace engine::detail

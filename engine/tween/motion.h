@@ -49,9 +49,9 @@ struct MotionSpec {
   bool linked = false;
 };
 
-Tween StartMotion(const MotionSpec<float>& spec, std::function<void(float)> setter, LifeRef guard);
-Tween StartMotion(const MotionSpec<Vector2>& spec, std::function<void(Vector2)> setter, LifeRef guard);
-Tween StartMotion(const MotionSpec<Vector3>& spec, std::function<void(Vector3)> setter, LifeRef guard);
+Tween StartMotion(const MotionSpec<float>& motion, std::function<void(float)> setter, LifeRef guard);
+Tween StartMotion(const MotionSpec<Vector2>& motion, std::function<void(Vector2)> setter, LifeRef guard);
+Tween StartMotion(const MotionSpec<Vector3>& motion, std::function<void(Vector3)> setter, LifeRef guard);
 }  // namespace detail
 
 // Builder of one motion: configure, then bind to start it. Motions run in the tween manager of
@@ -60,7 +60,7 @@ Tween StartMotion(const MotionSpec<Vector3>& spec, std::function<void(Vector3)> 
 template <class T>
 class MotionBuilder {
  public:
-  explicit MotionBuilder(detail::MotionSpec<T> spec) : spec_(std::move(spec)) {}
+  explicit MotionBuilder(detail::MotionSpec<T> motion) : spec_(std::move(motion)) {}
 
   MotionBuilder& WithEase(Ease e, float overshoot = kDefaultOvershoot) {
     spec_.ease = e;
@@ -139,12 +139,12 @@ class MotionBuilder {
 struct Motion {
   template <class T>
   static MotionBuilder<T> Make(MotionShape shape, T a, T b, float duration) {
-    detail::MotionSpec<T> spec;
-    spec.shape = shape;
-    spec.from = a;
-    spec.to = b;
-    spec.duration = duration;
-    return MotionBuilder<T>(std::move(spec));
+    detail::MotionSpec<T> motion;
+    motion.shape = shape;
+    motion.from = a;
+    motion.to = b;
+    motion.duration = duration;
+    return MotionBuilder<T>(std::move(motion));
   }
 
   static MotionBuilder<float> Create(float from, float to, float duration) {
