@@ -1,0 +1,36 @@
+#include "QuitGameSystem/QuitGameOverlay.h"
+
+#include <algorithm>
+
+#include "ArenaSystem/ArenaProps.h"
+#include "Core/LocalDB.h"
+#include "Core/Utils/Constants.h"
+#include "Gameplay/Common/BattleProperties.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace Quorvane {
+
+void QuitGameOverlay::TakeLeavePenalty() {
+  LocalDB* db = LocalDB::Instance;
+  GameData* data = db ? db->GameData() : nullptr;
+  if (!data) {
+    engine::Log::Error("[QuitGameOverlay] No save is loaded; leaving without a penalty");
+    return;
+  }
+  const auto& arenas = data->Arenas;
+  int index = data->CurrentArenaIndex;
+  const ArenaProps* props = BattleProperties::CurrentArenaProps.get();
+  if (index < 0 || index >= static_cast<int>(arenas.size()) || !props)
+    engine::Log::Error("[QuitGameOverlay] No current arena to take the leave penalty from");
+  else if (!arenas[index].IsRewardsShown)
+    data->Arenas[index].Trophies = std::max(0, arenas[index].Trophies - props->LoseAmount);
+  db->SaveGameData();
+}
+
+void QuitGameOverlay::OnClick_Yes() {
+  TakeLeavePenalty();
+  world().LoadScene(Constants::MenuScene);
+}
+
+}  // namespace Quorvane
