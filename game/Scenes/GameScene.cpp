@@ -21,6 +21,9 @@
 #include "Gameplay/Units/TargetFinding/TargetFindingManager.h"
 #include "Gameplay/Units/BaseUnitFactory.h"
 #include "Gameplay/Units/UnitRoster.h"
+#include "Gameplay/AI/AIManager.h"
+#include "Gameplay/Common/GameEndCanvas.h"
+#include "LevelPanelSystem/EndScreenBuilder.h"
 #include "Scenes/BattleMapStarter.h"
 #include "Scenes/UiFactory.h"
 #include "engine/core/object.h"
@@ -140,7 +143,13 @@ void GameScene::Build(engine::Scene& scene) {
     for (const char* reference : {"PlayerBase", "AIBase"})
       refs._baseUnitTemplates[reference] = BaseUnitFactory::DefaultTemplate(roster->Base(), reference);
   }
-  scene.SetServices(std::make_unique<GameLifetimeScope>(scene.world(), refs));
+  // The computer opponent's holder (its live brain is set at match set-up) and the end-of-match screens.
+  auto& aiManager = scene.CreateObject("AIManager").AddComponent<AIManager>();
+  GameEndCanvas& gameEnd = EndScreenBuilder::Build(scene);
+  auto services = std::make_unique<GameLifetimeScope>(scene.world(), refs);
+  services->RegisterInstance(aiManager);
+  services->RegisterInstance(gameEnd).AsEntryPoint();
+  scene.SetServices(std::move(services));
 }
 
 }  // namespace Quorvane

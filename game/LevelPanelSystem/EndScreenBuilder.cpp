@@ -1,0 +1,118 @@
+#include "LevelPanelSystem/EndScreenBuilder.h"
+
+#include <string>
+
+#include "Gameplay/Common/GameEndCanvas.h"
+#include "LevelPanelSystem/LevelLosePanel.h"
+#include "LevelPanelSystem/LevelWinPanel.h"
+#include "Scenes/UiFactory.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace Quorvane {
+
+namespace {
+
+const engine::Color kGold = engine::Color::FromBytes(250, 210, 90);
+
+engine::RectTransform& Hidden(engine::RectTransform& rt) {
+  rt.gameObject().SetActive(false);
+  return rt;
+}
+
+engine::RectTransform& Title(engine::RectTransform& parent, const std::string& name, const std::string& text,
+                             float y, engine::Color color) {
+  engine::RectTransform& rt = UiFactory::Rect(parent, name, {0.5f, 0.5f}, {0, y}, {900, 160});
+  UiFactory::Label(rt, text, 110, color, engine::TextAnchor::MiddleCenter, true);
+  return Hidden(rt);
+}
+
+engine::CanvasGroup& Line(engine::RectTransform& parent, const std::string& name, float y) {
+  engine::RectTransform& rt = UiFactory::Rect(parent, name, {0.5f, 0.5f}, {0, y}, {700, 110});
+  UiFactory::Image(rt, engine::Color(0, 0, 0, 0.35f), UiFactory::Rounded(rt, 30));
+  Hidden(rt);
+  return rt.gameObject().AddComponent<engine::CanvasGroup>();
+}
+
+engine::Text& Amount(engine::RectTransform& parent, const std::string& name) {
+  engine::RectTransform& rt = UiFactory::Stretch(parent, name);
+  return UiFactory::Label(rt, "", 60, engine::Color::White(), engine::TextAnchor::MiddleCenter, true);
+}
+
+engine::RectTransform& LeaveButton(engine::RectTransform& parent, const std::string& text) {
+  engine::RectTransform& rt = UiFactory::Rect(parent, "LeaveButton", {0.5f, 0.5f}, {0, -620}, {520, 150});
+  UiFactory::Image(rt, engine::Color::FromBytes(70, 170, 90), UiFactory::Rounded(rt, 40));
+  engine::RectTransform& label = UiFactory::Stretch(rt, "Label");
+  UiFactory::Label(label, text, 64, engine::Color::White(), engine::TextAnchor::MiddleCenter, true);
+  return Hidden(rt);
+}
+
+engine::Object& Dimmer(engine::RectTransform& panel) {
+  engine::RectTransform& rt = UiFactory::Stretch(panel, "Background");
+  UiFactory::Image(rt, engine::Color(0, 0, 0, 0));
+  rt.gameObject().SetActive(false);
+  return rt.gameObject();
+}
+
+void BuildWin(engine::RectTransform& root) {
+  engine::RectTransform& panel = UiFactory::Stretch(root, "LevelWinPanel");
+  auto& win = panel.gameObject().AddComponent<LevelWinPanel>();
+  win._background = &Dimmer(panel);
+  engine::RectTransform& image = UiFactory::Rect(panel, "VictoryImage", {0.5f, 0.5f}, {0, 420}, {360, 360});
+  UiFactory::Image(image, kGold, UiFactory::Icon(image, "crown"));
+  win._victoryImage = &Hidden(image);
+  win._victoryLabel = &Title(panel, "VictoryLabel", "VICTORY", 160, kGold);
+  engine::CanvasGroup& trophies = Line(panel, "TrophiesPanel", 0);
+  win._trophiesPanel = &trophies;
+  win._trophiesAmountText = &Amount(*trophies.gameObject().GetComponent<engine::RectTransform>(), "Amount");
+  engine::CanvasGroup& rewards = Line(panel, "RewardPanel", -160);
+  win._rewardPanel = &rewards;
+  engine::RectTransform& rewardRect = *rewards.gameObject().GetComponent<engine::RectTransform>();
+  engine::RectTransform& coins = UiFactory::Rect(rewardRect, "CoinHolder", {0.3f, 0.5f}, {0, 0}, {260, 90});
+  win._coinRewardAmountText = &Amount(coins, "Amount");
+  win._coinHolder = &Hidden(coins);
+  engine::RectTransform& gems = UiFactory::Rect(rewardRect, "GemHolder", {0.7f, 0.5f}, {0, 0}, {260, 90});
+  win._gemRewardAmountText = &Amount(gems, "Amount");
+  win._gemHolder = &Hidden(gems);
+  engine::RectTransform& button = LeaveButton(panel, "CONTINUE");
+  win._continueButton = &button;
+  engine::Handle<LevelWinPanel> target(&win);
+  button.gameObject().AddComponent<engine::Button>().onClick.AddListener([target] {
+    if (target) target->Continue();
+  });
+}
+
+void BuildLose(engine::RectTransform& root) {
+  engine::RectTransform& panel = UiFactory::Stretch(root, "LevelLosePanel");
+  auto& lose = panel.gameObject().AddComponent<LevelLosePanel>();
+  lose._background = &Dimmer(panel);
+  engine::RectTransform& image = UiFactory::Rect(panel, "DefeatImage", {0.5f, 0.5f}, {0, 420}, {360, 360});
+  UiFactory::Image(image, engine::Color::FromBytes(200, 80, 80), UiFactory::Icon(image, "shield"));
+  lose._defeatImage = &Hidden(image);
+  lose._defeatLabel = &Title(panel, "DefeatLabel", "DEFEAT", 160, engine::Color::FromBytes(230, 90, 90));
+  engine::CanvasGroup& trophies = Line(panel, "TrophiesPanel", 0);
+  lose._trophiesPanel = &trophies;
+  lose._trophiesAmountText = &Amount(*trophies.gameObject().GetComponent<engine::RectTransform>(), "Amount");
+  lose._rewardPanel = &Line(panel, "RewardPanel", -160);
+  engine::RectTransform& button = LeaveButton(panel, "HOME");
+  lose._homeButton = &button;
+  engine::Handle<LevelLosePanel> target(&lose);
+  button.gameObject().AddComponent<engine::Button>().onClick.AddListener([target] {
+    if (target) target->Continue();
+  });
+}
+
+}  // namespace
+
+GameEndCanvas& EndScreenBuilder::Build(engine::Scene& scene) {
+  engine::RectTransform& root = UiFactory::Canvas(scene, "GameEndCanvas", 50);
+  BuildWin(root);
+  BuildLose(root);
+  return root.gameObject().AddComponent<GameEndCanvas>();
+}
+
+}  // namespace Quorvane
