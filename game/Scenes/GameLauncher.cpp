@@ -19,6 +19,7 @@ void GameLauncher::RegisterScenes(engine::World& world) {
 
 bool GameLauncher::Launch(engine::World& world, const LaunchOptions& options) {
   RegisterScenes(world);
+  GameScene::Autoplay = options.autoplay;
   const std::string& first = options.scene.empty() ? std::string(BootScene) : options.scene;
   if (!world.HasScene(first)) {
     std::fprintf(stderr, "quorvane: there is no scene named '%s'\n", first.c_str());

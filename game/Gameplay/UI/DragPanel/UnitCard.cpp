@@ -1,0 +1,105 @@
+#include "Gameplay/UI/DragPanel/UnitCard.h"
+
+#include <charconv>
+#include <string>
+
+#include "Gameplay/Interfaces/IMapUnit.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace Quorvane {
+
+std::string UnitCard::CostText(float cost) {
+  // Shortest form that reads back the same: 3, 2.5.
+  char buffer[32];
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, cost).ptr;
+  return std::string(buffer, end);
+}
+
+engine::RectTransform* UnitCard::Rect() const { return GetComponent<engine::RectTransform>(); }
+
+void UnitCard::Awake() {
+  _sortingOrder = RestingSortingOrder;
+  if (engine::RectTransform* rect = Rect()) {
+    _xPosition = rect->anchoredPosition().x;
+    _yPosition = rect->anchoredPosition().y;
+  }
+}
+
+void UnitCard::InitCard(IMapUnit& unit) {
+  _mapUnit = unit;
+  if (_costAmount) _costAmount->setText(CostText(unit.Cost()));
+  if (_cardFrameImage) _cardFrameImage->setSprite(unit.CardFrame());
+  if (_thumbnailImage) _thumbnailImage->setSprite(unit.Thumbnail());
+  ShowMask();
+}
+
+void UnitCard::SetUnitAssetReference(IMapUnit& currentUnit) {
+  _currentUnit = currentUnit;
+  _canBeSelected = true;
+}
+
+void UnitCard::ShowMask() {
+  engine::Object* mask = _grayscaleMask.Get();
+  if (!mask || mask->activeSelf()) return;
+  mask->SetActive(true);
+  if (_resourceIcon) _resourceIcon->setSprite(_grayedOutResourceIcon);
+  if (_cardFrameImage) _cardFrameImage->setSprite(_grayedOutFrame);
+}
+
+void UnitCard::HideMask() {
+  engine::Object* mask = _grayscaleMask.Get();
+  if (!mask || !mask->activeSelf()) return;
+  mask->SetActive(false);
+  if (_resourceIcon) _resourceIcon->setSprite(_normalResourceIcon);
+  if (_cardFrameImage && _mapUnit) _cardFrameImage->setSprite(_mapUnit->CardFrame());
+}
+
+void UnitCard::OnPointerDown(engine::PointerEventData&) { Press(); }
+
+void UnitCard::Press() {
+  if (!IsTutorialCompleted && IsStillInTutorial && !IsTutorialCard) return;
+  if (!DoesHaveEnoughResource || !_canBeSelected) return;
+  IMapUnit* unit = _currentUnit.Get();
+  if (!unit) return;
+  _isClicked = true;
+  _localScale = {PressedScale, PressedScale, PressedScale};
+  transform().setLocalScale(_localScale);
+  OnClick.Invoke(*this, *unit);
+}
+
+void UnitCard::OnDrag() {
+  if (!_isClicked) return;
+  _sortingOrder = DraggedSortingOrder;
+  float grow = 2 * world().time().deltaTime();
+  _localScale = _localScale + engine::Vector3{grow, grow, grow};
+  if (_localScale.x >= DraggedScale) _localScale = {DraggedScale, DraggedScale, DraggedScale};
+  transform().setLocalScale(_localScale);
+}
+
+void UnitCard::OnRelease(bool isUnitCreated) {
+  if (!_isClicked) return;
+  _isClicked = false;
+  _sortingOrder = RestingSortingOrder;
+  _canBeSelected = false;
+  _localScale = {1, 1, 1};
+  if (isUnitCreated) {
+    AssignNewUnit.Invoke(*this);
+    // The new unit's card comes back at home, full size and pressable.
+    ReturnHome();
+    return;
+  }
+  ReturnHome();
+}
+
+void UnitCard::ReturnHome() {
+  gameObject().SetActive(true);
+  transform().setLocalScale({1, 1, 1});
+  if (engine::RectTransform* rect = Rect()) rect->setAnchoredPosition(HomePosition());
+  _canBeSelected = true;
+}
+
+}  // namespace Quorvane

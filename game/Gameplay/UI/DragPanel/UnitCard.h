@@ -1,0 +1,83 @@
+#pragma once
+#include <string>
+
+#include "Gameplay/Interfaces/IMapUnit.h"
+#include "engine/core/component.h"
+#include "engine/core/life.h"
+#include "engine/math/vector.h"
+#include "engine/render/sprite.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_event.h"
+
+namespace engine {
+class Image;
+class Object;
+class RectTransform;
+class Text;
+}  // namespace engine
+
+namespace Quorvane {
+
+class UnitCard;
+
+// One card of the hand: the unit it offers, its cost, the grey mask while the player cannot pay,
+// and its press, growth while dragged and return.
+class UnitCard : public engine::Component, public engine::IPointerDownHandler {
+ public:
+  static constexpr float PressedScale = 0.65f;
+  static constexpr float DraggedScale = 0.75f;
+  static constexpr int RestingSortingOrder = 10;
+  static constexpr int DraggedSortingOrder = 11;
+
+  bool IsTutorialCard = false;
+  bool IsStillInTutorial = false;
+  // Updated every frame by the hand.
+  bool DoesHaveEnoughResource = false;
+  // Whether the first-match tutorial is over; set by the hand.
+  bool IsTutorialCompleted = true;
+  engine::UiEvent<UnitCard&, IMapUnit&> OnClick;
+  engine::UiEvent<UnitCard&> AssignNewUnit;
+
+  // Designer wiring; any may be left null.
+  engine::Handle<engine::Text> _costAmount;
+  engine::Handle<engine::Image> _thumbnailImage, _cardFrameImage, _resourceIcon;
+  engine::Handle<engine::Object> _grayscaleMask;
+  engine::Sprite _normalResourceIcon, _grayedOutResourceIcon, _grayedOutFrame;
+
+  IMapUnit* MapUnit() const { return _mapUnit.Get(); }
+  IMapUnit* CurrentUnit() const { return _currentUnit.Get(); }
+  bool CanBeSelected() const { return _canBeSelected; }
+  bool IsClicked() const { return _isClicked; }
+  int SortingOrder() const { return _sortingOrder; }
+  engine::Vector2 HomePosition() const { return {_xPosition, _yPosition}; }
+  engine::RectTransform* Rect() const;
+
+  // The cost as the card shows it.
+  static std::string CostText(float cost);
+
+  void InitCard(IMapUnit& unit);
+  void SetUnitAssetReference(IMapUnit& currentUnit);
+  void ShowMask();
+  void HideMask();
+  // One held frame in which the pointer moved: the card grows towards its dragged size.
+  void OnDrag();
+  void OnRelease(bool isUnitCreated);
+
+  void OnPointerDown(engine::PointerEventData& e) override;
+  // The press itself, also for the automated player.
+  void Press();
+
+  void Awake() override;
+
+ private:
+  void ReturnHome();
+
+  engine::Handle<IMapUnit> _mapUnit, _currentUnit;
+  float _xPosition = 0, _yPosition = 0;
+  engine::Vector3 _localScale{1, 1, 1};
+  bool _canBeSelected = false;
+  bool _isClicked = false;
+  int _sortingOrder = RestingSortingOrder;
+};
+
+}  // namespace Quorvane
