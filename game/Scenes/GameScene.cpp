@@ -13,6 +13,7 @@
 #include "Gameplay/Hexagon/Map/MapManager.h"
 #include "Gameplay/Hexagon/Map/MapSceneBuilder.h"
 #include "Gameplay/UI/Domination/DominationPanel.h"
+#include "Gameplay/UI/DragPanel/CardHandBuilder.h"
 #include "Gameplay/UI/HealthBars/HealthBarCanvas.h"
 #include "Gameplay/Units/AIUnitsParent.h"
 #include "Gameplay/Units/MapUnitsManager.h"
@@ -125,6 +126,9 @@ void GameScene::Build(engine::Scene& scene) {
   auto& resources = resourcePanel.gameObject().AddComponent<GameResourceManager>();
   resources.ProgressRect = &progress;
   resources.CurrentRes = &UiFactory::Label(amount, "", 40, engine::Color::White(), engine::TextAnchor::MiddleCenter, true);
+
+  // The hand of cards and the drag onto the map, with the automated player under --autoplay.
+  CardHandBuilder::Build(scene, hud, Autoplay);
 
   GameLifetimeScope::References refs;
   refs._mapManager = &mapManager;
