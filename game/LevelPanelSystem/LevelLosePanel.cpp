@@ -10,6 +10,7 @@
 #include "Gameplay/Common/BattleProperties.h"
 #include "Gameplay/Common/MenuProperties.h"
 #include "Gameplay/Hexagon/Graph/HexGraph.h"
+#include "Gameplay/InputModule/CameraDragController.h"
 #include "LevelPanelSystem/LevelPanelTweens.h"
 #include "engine/async/waits.h"
 #include "engine/core/log.h"
@@ -31,6 +32,7 @@ void LevelLosePanel::OnDestroy() { _cts.Cancel(); }
 void LevelLosePanel::Open(bool isLose) {
   if (!isLose) return;
   if (AudioManager* audio = AudioManager::Instance) audio->PlayOneShot(Clip, 1);
+  if (CameraDragController* camera = world().FindObjectOfType<CameraDragController>()) camera->ZoomOut();
   if (HexGraph* graph = world().FindObjectOfType<HexGraph>()) graph->Paint(false);
   ShowDefeatAsync(_cts.Token());
 }

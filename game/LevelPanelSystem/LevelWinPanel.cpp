@@ -9,6 +9,7 @@
 #include "Gameplay/Common/BattleProperties.h"
 #include "Gameplay/Common/MenuProperties.h"
 #include "Gameplay/Hexagon/Graph/HexGraph.h"
+#include "Gameplay/InputModule/CameraDragController.h"
 #include "LevelPanelSystem/LevelPanelTweens.h"
 #include "engine/async/waits.h"
 #include "engine/core/log.h"
@@ -30,6 +31,7 @@ void LevelWinPanel::OnDestroy() { _cts.Cancel(); }
 void LevelWinPanel::Open(bool isWin) {
   if (!isWin) return;
   if (AudioManager* audio = AudioManager::Instance) audio->PlayOneShot(Clip, 1);
+  if (CameraDragController* camera = world().FindObjectOfType<CameraDragController>()) camera->ZoomOut();
   if (HexGraph* graph = world().FindObjectOfType<HexGraph>()) graph->Paint(true);
   ShowVictoryAsync(_cts.Token());
 }
