@@ -34,6 +34,7 @@ void BattleMapStarter::Construct(const engine::Resolver& resolver) {
 }
 
 void BattleMapStarter::Start() {
+  if (!LoadsMap) return;
   MapManager* manager = _mapManager.Get();
   if (!manager) {
     _failed = true;
@@ -46,6 +47,7 @@ void BattleMapStarter::Start() {
 
 void BattleMapStarter::OnMapCreate(const MapCreateEvent& e) {
   HexGraph* graph = e.Graph.Get();
+  if (graph && !LoadsMap) _loaded = true;
   engine::Camera* camera = BattleCamera.Get();
   if (!graph || !camera) return;
   // Every tile's corners, seen from the camera's angle, fit in the view.

@@ -20,6 +20,8 @@ class BattleMapStarter : public engine::Component, public engine::Injectable {
   engine::Handle<engine::Camera> BattleCamera;
   // The camera looks down at the map by this many degrees.
   float Pitch = 55;
+  // Off when the match set-up asks for the map itself; the framing still follows MapCreateEvent.
+  bool LoadsMap = true;
 
   // Whether the map asked for has loaded (false while loading and after a failure).
   bool MapLoaded() const { return _loaded; }

@@ -4,7 +4,10 @@
 
 #include "Core/AssetFile.h"
 #include "Core/Utils/Constants.h"
+#include "FindOpponent/FindOpponentOverlay.h"
+#include "FindOpponent/OpponentPanel.h"
 #include "Gameplay/Common/BattleProperties.h"
+#include "Gameplay/Common/BattleSceneBuilder.h"
 #include "Gameplay/Common/GameLifetimeScope.h"
 #include "Gameplay/Effects/FxPool.h"
 #include "Gameplay/GameResource/GameResourceManager.h"
@@ -12,6 +15,7 @@
 #include "Gameplay/Hexagon/Map/HexHighlighter.h"
 #include "Gameplay/Hexagon/Map/MapManager.h"
 #include "Gameplay/Hexagon/Map/MapSceneBuilder.h"
+#include "Gameplay/UI/Countdown/CountdownTimer.h"
 #include "Gameplay/UI/Domination/DominationPanel.h"
 #include "Gameplay/UI/DragPanel/CardHandBuilder.h"
 #include "Gameplay/UI/HealthBars/HealthBarCanvas.h"
@@ -101,6 +105,7 @@ void GameScene::Build(engine::Scene& scene) {
 
   auto& starter = scene.CreateObject("BattleMapStarter").AddComponent<BattleMapStarter>();
   starter.BattleCamera = &camera;
+  starter.LoadsMap = false;
 
   // The live units with their target finding, the units' parents, the projectiles and both sides'
   // resource with the player's amount over an income bar.
@@ -130,7 +135,36 @@ void GameScene::Build(engine::Scene& scene) {
   // The hand of cards and the drag onto the map, with the automated player under --autoplay.
   CardHandBuilder::Build(scene, hud, Autoplay);
 
+  // Match set-up: the opponent, the map request and the pools, the search overlay that starts the
+  // match and the match clock.
+  auto& builder = scene.CreateObject("BattleSceneBuilder").AddComponent<BattleSceneBuilder>();
+  engine::RectTransform& clockRect = UiFactory::Rect(hud, "Countdown", {0.5f, 1}, {0, -230}, {300, 80});
+  auto& clock = clockRect.gameObject().AddComponent<CountdownTimer>();
+  clock.TimerText = &UiFactory::Label(clockRect, "", 56, engine::Color::White(), engine::TextAnchor::MiddleCenter, true);
+  engine::RectTransform& overlayCanvas = UiFactory::Canvas(scene, "FindOpponentCanvas", 10);
+  engine::RectTransform& overlayRect = UiFactory::Stretch(overlayCanvas, "FindOpponentOverlay");
+  UiFactory::Image(overlayRect, engine::Color::FromBytes(18, 26, 38));
+  auto& overlay = overlayRect.gameObject().AddComponent<FindOpponentOverlay>();
+  overlay._titleText = &UiFactory::Label(UiFactory::Rect(overlayRect, "Title", {0.5f, 0.8f}, {0, 0}, {900, 120}),
+                                         "Finding Opponent...", 64, engine::Color::White(), engine::TextAnchor::MiddleCenter, true);
+  engine::RectTransform& search = UiFactory::Rect(overlayRect, "SearchPanel", {0.5f, 0.62f}, {0, 0}, {600, 100});
+  UiFactory::Label(search, "Searching...", 44, engine::Color(0.8f, 0.85f, 0.95f, 1));
+  overlay.SearchPanel = &search.gameObject();
+  for (bool player : {false, true}) {
+    engine::RectTransform& badge = UiFactory::Rect(overlayRect, player ? "PlayerPanel" : "AIPanel",
+                                                   {0.5f, player ? 0.3f : 0.62f}, {0, 0}, {600, 200});
+    auto& panel = badge.gameObject().AddComponent<OpponentPanel>();
+    panel._nickText = &UiFactory::Label(UiFactory::Rect(badge, "Nick", {0.5f, 0.7f}, {0, 0}, {600, 90}), "", 52,
+                                        engine::Color::White(), engine::TextAnchor::MiddleCenter, true);
+    panel._levelText = &UiFactory::Label(UiFactory::Rect(badge, "Level", {0.5f, 0.2f}, {0, 0}, {600, 70}), "", 40,
+                                         engine::Color(1, 0.85f, 0.3f, 1));
+    (player ? overlay.PlayerPanel : overlay.AIPanel) = &panel;
+  }
+  overlay.EntryFeeText = &UiFactory::Label(UiFactory::Rect(overlayRect, "EntryFee", {0.5f, 0.15f}, {0, 0}, {400, 80}),
+                                           "", 44, engine::Color(1, 0.85f, 0.3f, 1));
+
   GameLifetimeScope::References refs;
+  refs._battleSceneBuilder = &builder;
   refs._mapManager = &mapManager;
   refs._fxPool = &fxPool;
   refs._hexHighlighter = &highlighter;

@@ -3,6 +3,7 @@
 #include "Core/LocalDB.h"
 #include "Currency/CurrencyManager.h"
 #include "Deck/Player/PlayerDeckManager.h"
+#include "Gameplay/Common/BattleSceneBuilder.h"
 #include "Gameplay/Effects/FxPool.h"
 #include "Gameplay/Events/GameLostEvent.h"
 #include "Gameplay/GameResource/GameResourceManager.h"
@@ -88,6 +89,7 @@ void GameLifetimeScope::Configure() {
   if (_references._healthBarCanvas) RegisterInstance(*_references._healthBarCanvas);
   if (_references._dominationPanel) RegisterInstance(*_references._dominationPanel);
   RegisterProcessService<CurrencyManager>("CurrencyManager");
+  if (_references._battleSceneBuilder) RegisterInstance(*_references._battleSceneBuilder);
 }
 
 }  // namespace Quorvane

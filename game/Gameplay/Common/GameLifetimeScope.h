@@ -6,6 +6,7 @@
 namespace Quorvane {
 
 class AIUnitsParent;
+class BattleSceneBuilder;
 class DominationPanel;
 class FxPool;
 class GameResourceManager;
@@ -26,6 +27,7 @@ class GameLifetimeScope : public engine::Scope {
   // The scene objects the scope registers; null for those the scene does not carry.
   struct References {
     MapManager* _mapManager = nullptr;
+    BattleSceneBuilder* _battleSceneBuilder = nullptr;
     FxPool* _fxPool = nullptr;
     HexHighlighter* _hexHighlighter = nullptr;
     HealthBarCanvas* _healthBarCanvas = nullptr;

@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "../Hexagon/HexFixture.h"
+#include "FindOpponent/FindOpponentOverlay.h"
 #include "Gameplay/Common/BattleProperties.h"
+#include "Gameplay/Common/BattleSceneBuilder.h"
 #include "Gameplay/Hexagon/Map/MapManager.h"
 #include "Scenes/BattleMapStarter.h"
 #include "Scenes/GameScene.h"
@@ -37,6 +39,8 @@ struct Battle : ::testing::Test {
     EXPECT_TRUE(h.StepUntil([&] { return starter->MapLoaded() || starter->Failed(); }, 20));
     HexGraph* graph = h.world().FindObjectOfType<MapManager>()->HexGraph();
     EXPECT_TRUE(h.StepUntil([&] { return graph && graph->HasOpened(); }, 5));
+    // The search overlay covers the map until the match starts.
+    EXPECT_TRUE(h.StepUntil([&] { return !h.world().FindObjectOfType<FindOpponentOverlay>(); }, h.FramesFor(10)));
     return graph;
   }
 
@@ -137,9 +141,9 @@ TEST_F(Battle, EachBattleHasItsOwnBrokersAndLeavingTakesTheMapAlong) {
 TEST_F(Battle, AnUnknownMapIsReportedNotWaitedFor) {
   BattleProperties::Map = "maps/Nowhere.json";
   h.world().LoadSceneNow("GameScene");
-  auto* starter = h.world().FindObjectOfType<BattleMapStarter>();
-  ASSERT_TRUE(h.StepUntil([&] { return starter->Failed(); }, 10));
-  EXPECT_EQ(h.log().Count(engine::LogLevel::Error, "maps/Nowhere.json"), 2) << "the manager's and the starter's";
+  auto* builder = h.world().FindObjectOfType<BattleSceneBuilder>();
+  ASSERT_TRUE(h.StepUntil([&] { return builder->MapFailed(); }, 10));
+  EXPECT_EQ(h.log().Count(engine::LogLevel::Error, "maps/Nowhere.json"), 2) << "the manager's and the set-up's";
 }
 
 }  // namespace

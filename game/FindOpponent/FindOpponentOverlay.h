@@ -1,0 +1,57 @@
+#pragma once
+#include <string>
+
+#include "engine/async/task.h"
+#include "engine/core/component.h"
+#include "engine/core/life.h"
+#include "engine/di/entry_points.h"
+#include "engine/messaging/subscription.h"
+
+namespace engine {
+class Object;
+class Text;
+template <class T>
+class Broker;
+}  // namespace engine
+
+namespace Quorvane {
+
+class BattleSceneBuilder;
+class OpponentPanel;
+struct GameStartEvent;
+struct MapBakeCompleteEvent;
+
+// Covers the battle while the map loads: shows both badges, asks for the map and, once its graphs
+// are ready and the opponent has been shown for a moment, closes and starts the match.
+class FindOpponentOverlay : public engine::Component, public engine::Injectable {
+ public:
+  static constexpr const char* kFoundTitle = "Opponent Found!";
+
+  static inline std::string SelectedName;
+  static inline int SelectedLevelText = 0;
+
+  engine::Handle<OpponentPanel> AIPanel, PlayerPanel;
+  engine::Handle<engine::Object> SearchPanel;
+  engine::Handle<engine::Text> EntryFeeText;
+  engine::Handle<engine::Text> _titleText;
+  float _minWaitTime = 1;
+  float _showAITime = 1.5f;
+
+  void Construct(const engine::Resolver& resolver) override;
+  void Start() override;
+  void OnDestroy() override;
+
+  void OnMapBakeComplete(const MapBakeCompleteEvent&);
+  bool HasStartedGame() const { return _started; }
+
+ private:
+  engine::Task<> WaitAndCloseOverlayAsync();
+
+  engine::Handle<BattleSceneBuilder> _battleSceneBuilder;
+  engine::Broker<GameStartEvent>* _gameStartPublisher = nullptr;
+  engine::DisposableBag _subscription;
+  bool _revealing = false;
+  bool _started = false;
+};
+
+}  // namespace Quorvane

@@ -1,0 +1,126 @@
+#include "Gameplay/Common/BattleSceneBuilder.h"
+
+#include "Core/AssetFile.h"
+#include "Core/LocalDB.h"
+#include "Deck/Player/PlayerDeckManager.h"
+#include "Gameplay/AI/AIBrain.h"
+#include "Gameplay/Common/BattleProperties.h"
+#include "Gameplay/Hexagon/Map/Events/MapBakeCompleteEvent.h"
+#include "Gameplay/Hexagon/Map/MapManager.h"
+#include "Gameplay/Interfaces/IMapUnit.h"
+#include "Gameplay/Units/BattleUnitPoolFactory.h"
+#include "Gameplay/Units/BattleUnitTemplate.h"
+#include "Gameplay/Units/Projectiles/ProjectilePool.h"
+#include "Gameplay/Units/StructureUnitPoolFactory.h"
+#include "Gameplay/Units/StructureUnitTemplate.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/di/scope.h"
+#include "engine/messaging/broker.h"
+
+namespace Quorvane {
+
+namespace {
+
+// Started straight into the battle: the first arena's first brain, as Play would pick it.
+std::shared_ptr<const AIBrain> FirstArenaBrain() {
+  auto j = AssetFile::Read("data/Arenas.json");
+  if (!j) return nullptr;
+  auto arenas = j->find("Arenas");
+  if (arenas == j->end() || !arenas->is_array() || arenas->empty()) return nullptr;
+  auto brains = arenas->front().find("AIBrains");
+  if (brains == arenas->front().end() || !brains->is_array() || brains->empty() || !brains->front().is_string())
+    return nullptr;
+  return AIBrain::Load(brains->front().get<std::string>());
+}
+
+engine::Task<> LoadMap(MapManager& manager, std::string reference, bool& failed) {
+  failed = !co_await manager.CreateMapAsync(reference);
+  if (failed) engine::Log::Error("[BattleSceneBuilder] The battle has no map: '{0}' could not be loaded", reference);
+}
+
+}  // namespace
+
+void BattleSceneBuilder::Construct(const engine::Resolver& resolver) {
+  _mapManager = resolver.TryResolve<MapManager>();
+  _playerDeckManager = resolver.TryResolve<PlayerDeckManager>();
+  _projectilePool = resolver.TryResolve<ProjectilePool>();
+  _battleUnitPoolFactory = resolver.TryResolve<BattleUnitPoolFactory>();
+  _structureUnitPoolFactory = resolver.TryResolve<StructureUnitPoolFactory>();
+  if (!Roster) Roster = UnitRoster::Load();
+  CreateBrain();
+  if (auto* bake = resolver.TryResolve<engine::Broker<MapBakeCompleteEvent>>())
+    _subscription.Add(bake->Subscribe([this](const MapBakeCompleteEvent& e) { OnMapBakeComplete(e); }));
+}
+
+void BattleSceneBuilder::OnDestroy() { _subscription.Dispose(); }
+
+void BattleSceneBuilder::CreateBrain() {
+  LocalDB* db = LocalDB::Instance;
+  GameData* data = db ? db->GameData() : nullptr;
+  bool tutorialDone = data && data->IsGameplayTutorialCompleted;
+  // The leave buttons wait until the guided first match is over.
+  if (engine::Object* quit = QuitButton.Get()) quit->SetActive(tutorialDone);
+  if (engine::Object* surrender = SurrenderButton.Get()) surrender->SetActive(tutorialDone);
+  if (!Brain) Brain = BattleProperties::AIBrain;
+  if (!Brain) Brain = FirstArenaBrain();
+  if (!Brain) engine::Log::Error("[BattleSceneBuilder] The match has no opponent brain; the opponent's deck stays empty");
+}
+
+void BattleSceneBuilder::CreateMapAsync() {
+  MapManager* manager = _mapManager.Get();
+  if (!manager) {
+    engine::Log::Error("[BattleSceneBuilder] The battle scene has no map manager");
+    return;
+  }
+  // Tied to this component: the load ends silently if the battle goes first.
+  LoadMap(*manager, BattleProperties::Map, _mapFailed).TiedTo(*this).Forget();
+}
+
+void BattleSceneBuilder::AddBattlePool(bool isPlayer, const std::string& id) {
+  const BattleUnitProps* props = Roster ? Roster->Battle(id) : nullptr;
+  if (!props || !_battleUnitPoolFactory) return;
+  if (BattleUnitPool* pool = _battleUnitPoolFactory->Create(isPlayer, BattleUnitTemplate::Make(id, *props)))
+    _battleUnitPools.push_back(pool);
+}
+
+void BattleSceneBuilder::AddStructurePool(bool isPlayer, const std::string& id, int level) {
+  const StructureUnitProps* props = Roster ? Roster->Structure(id) : nullptr;
+  if (!props || !_structureUnitPoolFactory) return;
+  if (StructureUnitPool* pool = _structureUnitPoolFactory->Create(isPlayer, StructureUnitTemplate::Make(id, *props), level))
+    _structureUnitPools.push_back(pool);
+}
+
+void BattleSceneBuilder::OnMapBakeComplete(const MapBakeCompleteEvent&) {
+  // The deck's card ids with their levels, player first; a missing card makes no pool.
+  std::vector<std::pair<std::string, int>> player;
+  if (PlayerDeckManager* deck = _playerDeckManager.Get())
+    for (size_t i = 0; i < deck->UnitTransforms.size(); ++i) {
+      IMapUnit* unit = i < deck->Units.size() ? deck->Units[i].Get() : nullptr;
+      if (unit) player.emplace_back(unit->Id(), i < deck->Levels.size() ? deck->Levels[i] : 0);
+    }
+  std::vector<std::pair<std::string, int>> opponent;
+  if (Brain)
+    for (const std::string& id : Brain->Deck) opponent.emplace_back(id, 0);
+
+  _battleUnitPools.clear();
+  for (auto* side : {&player, &opponent})
+    for (const auto& [id, level] : *side) {
+      const UnitRoster::Unit* unit = Roster ? Roster->Find(id) : nullptr;
+      if (!unit) continue;
+      if (!unit->IsStructure())
+        AddBattlePool(side == &player, id);
+      else if (unit->Structure->CanGenerateUnit)
+        AddBattlePool(side == &player, unit->Structure->UnitReference);
+    }
+  _structureUnitPools.clear();
+  for (auto* side : {&player, &opponent})
+    for (const auto& [id, level] : *side) {
+      const UnitRoster::Unit* unit = Roster ? Roster->Find(id) : nullptr;
+      if (unit && unit->IsStructure()) AddStructurePool(side == &player, id, level);
+    }
+  // Last: the projectile pools follow the unit pools that now exist.
+  if (ProjectilePool* projectiles = _projectilePool.Get()) projectiles->Init();
+}
+
+}  // namespace Quorvane
