@@ -4,6 +4,9 @@
 #include "Core/LocalDB.h"
 #include "Deck/Player/PlayerDeckManager.h"
 #include "Gameplay/AI/AIBrain.h"
+#include "Gameplay/AI/AIBrainBehaviour.h"
+#include "Gameplay/AI/AIFactory.h"
+#include "Gameplay/AI/AIManager.h"
 #include "Gameplay/Common/BattleProperties.h"
 #include "Gameplay/Hexagon/Map/Events/MapBakeCompleteEvent.h"
 #include "Gameplay/Hexagon/Map/MapManager.h"
@@ -43,19 +46,20 @@ engine::Task<> LoadMap(MapManager& manager, std::string reference, bool& failed)
 
 void BattleSceneBuilder::Construct(const engine::Resolver& resolver) {
   _mapManager = resolver.TryResolve<MapManager>();
+  _aiManager = resolver.TryResolve<AIManager>();
   _playerDeckManager = resolver.TryResolve<PlayerDeckManager>();
   _projectilePool = resolver.TryResolve<ProjectilePool>();
   _battleUnitPoolFactory = resolver.TryResolve<BattleUnitPoolFactory>();
   _structureUnitPoolFactory = resolver.TryResolve<StructureUnitPoolFactory>();
   if (!Roster) Roster = UnitRoster::Load();
-  CreateBrain();
+  CreateBrain(resolver);
   if (auto* bake = resolver.TryResolve<engine::Broker<MapBakeCompleteEvent>>())
     _subscription.Add(bake->Subscribe([this](const MapBakeCompleteEvent& e) { OnMapBakeComplete(e); }));
 }
 
 void BattleSceneBuilder::OnDestroy() { _subscription.Dispose(); }
 
-void BattleSceneBuilder::CreateBrain() {
+void BattleSceneBuilder::CreateBrain(const engine::Resolver& resolver) {
   LocalDB* db = LocalDB::Instance;
   GameData* data = db ? db->GameData() : nullptr;
   bool tutorialDone = data && data->IsGameplayTutorialCompleted;
@@ -64,6 +68,17 @@ void BattleSceneBuilder::CreateBrain() {
   if (engine::Object* surrender = SurrenderButton.Get()) surrender->SetActive(tutorialDone);
   if (!Brain) Brain = BattleProperties::AIBrain;
   if (!Brain) Brain = FirstArenaBrain();
+  AIManager* manager = _aiManager.Get();
+  if (manager) {
+    // The first match plays the tutorial brain; later ones the last listed brain of the chosen name.
+    if (!tutorialDone && manager->TutorialBrain()) {
+      Brain = manager->TutorialBrain();
+    } else if (Brain) {
+      for (const auto& listed : manager->AIBrainRefs())
+        if (listed && listed->Name == Brain->Name) Brain = listed;
+    }
+    if (Brain && Roster) manager->AIBrain = AIFactory(resolver).Create(Brain, *Roster);
+  }
   if (!Brain) engine::Log::Error("[BattleSceneBuilder] The match has no opponent brain; the opponent's deck stays empty");
 }
 
@@ -100,7 +115,10 @@ void BattleSceneBuilder::OnMapBakeComplete(const MapBakeCompleteEvent&) {
       if (unit) player.emplace_back(unit->Id(), i < deck->Levels.size() ? deck->Levels[i] : 0);
     }
   std::vector<std::pair<std::string, int>> opponent;
-  if (Brain)
+  AIBrainBehaviour* live = _aiManager.Get() ? _aiManager.Get()->AIBrain.Get() : nullptr;
+  if (live)
+    for (const auto& card : live->AIDeck.Units) opponent.emplace_back(card.Id, card.Level);
+  else if (Brain)
     for (const std::string& id : Brain->Deck) opponent.emplace_back(id, 0);
 
   _battleUnitPools.clear();

@@ -16,6 +16,7 @@ class Object;
 namespace Quorvane {
 
 class AIBrain;
+class AIManager;
 class BattleUnitPool;
 class BattleUnitPoolFactory;
 class MapManager;
@@ -50,11 +51,12 @@ class BattleSceneBuilder : public engine::Component, public engine::Injectable {
   const std::vector<StructureUnitPool*>& StructureUnitPools() const { return _structureUnitPools; }
 
  private:
-  void CreateBrain();
+  void CreateBrain(const engine::Resolver& resolver);
   void AddBattlePool(bool isPlayer, const std::string& id);
   void AddStructurePool(bool isPlayer, const std::string& id, int level);
 
   engine::Handle<MapManager> _mapManager;
+  engine::Handle<AIManager> _aiManager;
   engine::Handle<PlayerDeckManager> _playerDeckManager;
   engine::Handle<ProjectilePool> _projectilePool;
   BattleUnitPoolFactory* _battleUnitPoolFactory = nullptr;

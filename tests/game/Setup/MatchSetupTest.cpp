@@ -5,6 +5,8 @@
 #include "FindOpponent/FindOpponentOverlay.h"
 #include "FindOpponent/OpponentPanel.h"
 #include "Gameplay/AI/AIBrain.h"
+#include "Gameplay/AI/AIBrainBehaviour.h"
+#include "Gameplay/AI/AIManager.h"
 #include "Gameplay/Common/BattleProperties.h"
 #include "Gameplay/Common/BattleSceneBuilder.h"
 #include "Gameplay/Events/GameStartEvent.h"
@@ -66,6 +68,11 @@ TEST_F(MatchSetup, RevealsTheOpponentAfterTheBakeThenStartsTheMatchOnce) {
   EXPECT_EQ(overlay->AIPanel.Get()->_levelText.Get()->text(), "3");
   EXPECT_EQ(overlay->PlayerPanel.Get()->_nickText.Get()->text(), "You");
   EXPECT_EQ(overlay->EntryFeeText.Get()->text(), "-0");
+  // The live opponent plays the chosen brain.
+  AIBrainBehaviour* live = h.world().FindObjectOfType<AIManager>()->AIBrain.Get();
+  ASSERT_NE(live, nullptr);
+  EXPECT_EQ(live->Brain, BattleProperties::AIBrain);
+  EXPECT_FALSE(live->AIDeck.Units.empty());
   ASSERT_TRUE(h.StepUntil([&] { return bakes > 0; }, 60));
 
   // The opponent's pools: every battle card, the unit its barracks makes, and one per building.
