@@ -11,6 +11,27 @@ namespace engine {
 namespace {
 // Transform tweens are found by their transform and die with its object.
 Tween OnTransform(Tween tween, Transform& t) { return tween.SetTarget(&t, t.gameObject().Life()); }
+
+using VectorGetter = Vector3 (Transform::*)() const;
+using VectorSetter = void (Transform::*)(Vector3);
+
+// One axis (0 x, 1 y, 2 z) of a vector the transform shows through a getter and a setter.
+Tween Axis(TweenManager& tweens, Transform& t, VectorGetter get, VectorSetter set, int axis, float end, float duration) {
+  Transform* p = &t;
+  auto pick = [axis](Vector3& v) -> float& { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); };
+  return OnTransform(tweens.To(
+                         [p, get, pick] {
+                           Vector3 v = (p->*get)();
+                           return pick(v);
+                         },
+                         [p, get, set, pick](float x) {
+                           Vector3 v = (p->*get)();
+                           pick(v) = x;
+                           (p->*set)(v);
+                         },
+                         end, duration),
+                     t);
+}
 }  // namespace
 
 Tween TweenManager::LocalMove(Transform& t, Vector3 end, float duration) {
@@ -19,75 +40,9 @@ Tween TweenManager::LocalMove(Transform& t, Vector3 end, float duration) {
                      t);
 }
 
-Tween TweenManager::LocalMoveX(Transform& t, float end, float duration) {
-  Transform* p = &t;
-  return OnTransform(To([p] { return p->localPosition().x; },
-                        [p](float v) {
-                          Vector3 l = p->localPosition();
-                          p->setLocalPosition({v, l.y, l.z});
-                        },
-                        end, duration),
-                     t);
-}
-
-Tween TweenManager::LocalMoveY(Transform& t, float end, float duration) {
-  Transform* p = &t;
-  return OnTransform(To([p] { return p->localPosition().y; },
-                        [p](float v) {
-                          Vector3 l = p->localPosition();
-                          p->setLocalPosition({l.x, v, l.z});
-                        },
-                        end, duration),
-                     t);
-}
-
-Tween TweenManager::LocalMoveZ(Transform& t, float end, float duration) {
-  Transform* p = &t;
-  return OnTransform(To([p] { return p->localPosition().z; },
-                        [p](float v) {
-                          Vector3 l = p->localPosition();
-                          p->setLocalPosition({l.x, l.y, v});
-                        },
-                        end, duration),
-                     t);
-}
-
 Tween TweenManager::Move(Transform& t, Vector3 end, float duration) {
   Transform* p = &t;
   return OnTransform(To([p] { return p->position(); }, [p](Vector3 v) { p->setPosition(v); }, end, duration), t);
-}
-
-Tween TweenManager::MoveX(Transform& t, float end, float duration) {
-  Transform* p = &t;
-  return OnTransform(To([p] { return p->position().x; },
-                        [p](float v) {
-                          Vector3 w = p->position();
-                          p->setPosition({v, w.y, w.z});
-                        },
-                        end, duration),
-                     t);
-}
-
-Tween TweenManager::MoveY(Transform& t, float end, float duration) {
-  Transform* p = &t;
-  return OnTransform(To([p] { return p->position().y; },
-                        [p](float v) {
-                          Vector3 w = p->position();
-                          p->setPosition({w.x, v, w.z});
-                        },
-                        end, duration),
-                     t);
-}
-
-Tween TweenManager::MoveZ(Transform& t, float end, float duration) {
-  Transform* p = &t;
-  return OnTransform(To([p] { return p->position().z; },
-                        [p](float v) {
-                          Vector3 w = p->position();
-                          p->setPosition({w.x, w.y, v});
-                        },
-                        end, duration),
-                     t);
 }
 
 Tween TweenManager::Scale(Transform& t, float end, float duration) { return Scale(t, Vector3(end, end, end), duration); }
@@ -97,37 +52,40 @@ Tween TweenManager::Scale(Transform& t, Vector3 end, float duration) {
   return OnTransform(To([p] { return p->localScale(); }, [p](Vector3 v) { p->setLocalScale(v); }, end, duration), t);
 }
 
+Tween TweenManager::LocalMoveX(Transform& t, float end, float duration) {
+  return Axis(*this, t, &Transform::localPosition, &Transform::setLocalPosition, 0, end, duration);
+}
+
+Tween TweenManager::LocalMoveY(Transform& t, float end, float duration) {
+  return Axis(*this, t, &Transform::localPosition, &Transform::setLocalPosition, 1, end, duration);
+}
+
+Tween TweenManager::LocalMoveZ(Transform& t, float end, float duration) {
+  return Axis(*this, t, &Transform::localPosition, &Transform::setLocalPosition, 2, end, duration);
+}
+
+Tween TweenManager::MoveX(Transform& t, float end, float duration) {
+  return Axis(*this, t, &Transform::position, &Transform::setPosition, 0, end, duration);
+}
+
+Tween TweenManager::MoveY(Transform& t, float end, float duration) {
+  return Axis(*this, t, &Transform::position, &Transform::setPosition, 1, end, duration);
+}
+
+Tween TweenManager::MoveZ(Transform& t, float end, float duration) {
+  return Axis(*this, t, &Transform::position, &Transform::setPosition, 2, end, duration);
+}
+
 Tween TweenManager::ScaleX(Transform& t, float end, float duration) {
-  Transform* p = &t;
-  return OnTransform(To([p] { return p->localScale().x; },
-                        [p](float v) {
-                          Vector3 s = p->localScale();
-                          p->setLocalScale({v, s.y, s.z});
-                        },
-                        end, duration),
-                     t);
+  return Axis(*this, t, &Transform::localScale, &Transform::setLocalScale, 0, end, duration);
 }
 
 Tween TweenManager::ScaleY(Transform& t, float end, float duration) {
-  Transform* p = &t;
-  return OnTransform(To([p] { return p->localScale().y; },
-                        [p](float v) {
-                          Vector3 s = p->localScale();
-                          p->setLocalScale({s.x, v, s.z});
-                        },
-                        end, duration),
-                     t);
+  return Axis(*this, t, &Transform::localScale, &Transform::setLocalScale, 1, end, duration);
 }
 
 Tween TweenManager::ScaleZ(Transform& t, float end, float duration) {
-  Transform* p = &t;
-  return OnTransform(To([p] { return p->localScale().z; },
-                        [p](float v) {
-                          Vector3 s = p->localScale();
-                          p->setLocalScale({s.x, s.y, v});
-                        },
-                        end, duration),
-                     t);
+  return Axis(*this, t, &Transform::localScale, &Transform::setLocalScale, 2, end, duration);
 }
 
 Tween TweenManager::LocalRotate(Transform& t, Vector3 endEuler, float duration) {
