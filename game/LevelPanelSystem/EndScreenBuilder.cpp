@@ -5,7 +5,7 @@
 #include "Gameplay/Common/GameEndCanvas.h"
 #include "LevelPanelSystem/LevelLosePanel.h"
 #include "LevelPanelSystem/LevelWinPanel.h"
-#include "Scenes/UiFactory.h"
+#include "Core/UI/UiFactory.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"

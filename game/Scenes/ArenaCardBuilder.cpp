@@ -4,7 +4,7 @@
 
 #include "ArenaSystem/ArenaPanel.h"
 #include "ArenaSystem/RewardsController.h"
-#include "Scenes/UiFactory.h"
+#include "Core/UI/UiFactory.h"
 #include "engine/core/object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"

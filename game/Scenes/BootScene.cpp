@@ -13,7 +13,7 @@
 #include "Currency/CurrencyManager.h"
 #include "Deck/DeckCollection.h"
 #include "Deck/Player/PlayerDeckManager.h"
-#include "Scenes/UiFactory.h"
+#include "Core/UI/UiFactory.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"

@@ -6,7 +6,7 @@
 #include "Menu/Deck/LockedCard.h"
 #include "Menu/Deck/UpgradeCardPopup.h"
 #include "Scenes/DeckCardBuilder.h"
-#include "Scenes/UiFactory.h"
+#include "Core/UI/UiFactory.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"

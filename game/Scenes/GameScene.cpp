@@ -30,7 +30,7 @@
 #include "Gameplay/Common/GameEndCanvas.h"
 #include "LevelPanelSystem/EndScreenBuilder.h"
 #include "Scenes/BattleMapStarter.h"
-#include "Scenes/UiFactory.h"
+#include "Core/UI/UiFactory.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"

@@ -7,7 +7,7 @@
 #include "Menu/Common/HorizontalSnapScroll.h"
 #include "Menu/Home/HomeMenu.h"
 #include "Scenes/ArenaCardBuilder.h"
-#include "Scenes/UiFactory.h"
+#include "Core/UI/UiFactory.h"
 #include "engine/core/object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"

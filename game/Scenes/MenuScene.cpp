@@ -13,7 +13,7 @@
 #include "Menu/Home/HomeMenu.h"
 #include "Scenes/HomeTabBuilder.h"
 #include "Scenes/MenuTabsBuilder.h"
-#include "Scenes/UiFactory.h"
+#include "Core/UI/UiFactory.h"
 #include "Utils/ParticleIds.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/scene.h"

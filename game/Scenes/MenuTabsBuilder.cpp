@@ -13,7 +13,7 @@
 #include "Menu/TabNavigatorPanel.h"
 #include "Scenes/DeckTabBuilder.h"
 #include "Scenes/MenuUnitCatalogue.h"
-#include "Scenes/UiFactory.h"
+#include "Core/UI/UiFactory.h"
 #include "SettingsSystem/SettingsPopup.h"
 #include "TabNotificationSystem/TabNotificationManager.h"
 #include "engine/audio/audio_system.h"

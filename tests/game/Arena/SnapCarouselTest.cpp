@@ -4,7 +4,7 @@
 
 #include "Menu/Common/ArenaCellSizeController.h"
 #include "Menu/Common/HorizontalSnapScroll.h"
-#include "Scenes/UiFactory.h"
+#include "Core/UI/UiFactory.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/testing/harness.h"

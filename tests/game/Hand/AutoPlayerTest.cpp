@@ -1,7 +1,7 @@
 #include "Gameplay/InputModule/AutoPlayer.h"
 #include "Gameplay/UI/DragPanel/CardHandBuilder.h"
 #include "HandFixture.h"
-#include "Scenes/UiFactory.h"
+#include "Core/UI/UiFactory.h"
 
 namespace Quorvane::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include "Gameplay/UI/DragPanel/NextUnitCard.h"
 #include "Gameplay/UI/DragPanel/UnitCard.h"
 #include "Gameplay/UI/DragPanel/UnitCardsManager.h"
-#include "Scenes/UiFactory.h"
+#include "Core/UI/UiFactory.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/layers.h"

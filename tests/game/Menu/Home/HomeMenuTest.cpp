@@ -14,7 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "Menu/TabNavigatorPanel.h"
-#include "Scenes/UiFactory.h"
+#include "Core/UI/UiFactory.h"
 #include "engine/ui/rect_transform.h"
 
 namespace Quorvane {

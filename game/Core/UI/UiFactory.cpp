@@ -1,4 +1,4 @@
-#include "Scenes/UiFactory.h"
+#include "Core/UI/UiFactory.h"
 
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
