@@ -95,6 +95,14 @@ float RenderDevice::pixelsPerPoint() const {
   return w > 0 ? static_cast<float>(width_) / static_cast<float>(w) : 1.0f;
 }
 
+float RenderDevice::dpi() const {
+  if (!window_) return 0;
+  int display = SDL_GetWindowDisplayIndex(window_);
+  float diagonal = 0;
+  if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) != 0 || diagonal <= 0) return 0;
+  return diagonal * pixelsPerPoint();
+}
+
 void RenderDevice::Clear(Color color) {
   RefreshSize();
   clips_.clear();

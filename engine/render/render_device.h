@@ -45,6 +45,9 @@ class RenderDevice {
   bool headless() const { return window_ == nullptr; }
   // Drawable pixels per window point (2 on a high-DPI display), for turning pointer positions into pixels.
   float pixelsPerPoint() const;
+  // Drawable pixels per inch of the window's display; 0 when it is not known (headless, or the
+  // system does not say).
+  float dpi() const;
   void RefreshSize();
 
   void Clear(Color color);

@@ -93,6 +93,12 @@ Vector2 CanvasSystem::screenSize() const {
   return {1080, 1920};
 }
 
+float CanvasSystem::screenDpi() const {
+  if (dpiOverride_) return *dpiOverride_;
+  if (auto* r = world_.FindService<Renderer>(); r && r->device()) return r->device()->dpi();
+  return 0;
+}
+
 void CanvasSystem::SyncDrawers() {
   std::erase_if(entries_, [&](const Entry& e) {
     if (e.canvas) return false;
@@ -277,11 +283,39 @@ void CanvasSystem::DrawCanvas(Canvas& canvas, RenderDevice& device) {
       UiDrawContext ctx{device, world_, p->localToWorldMatrix()};
       bounds.push_back(ctx.ScreenBounds(rt->rect()));
     }
-    for (auto it = bounds.rbegin(); it != bounds.rend(); ++it, ++clips) device.PushClip(*it);
+    for (auto it = bounds.rbegin(); it != bounds.rend(); ++it, ++clips) {
+      device.PushClip(*it);
+      masks_.push_back(*it);
+    }
   }
   Matrix4x4 parent = t.parent() ? t.parent()->localToWorldMatrix() : Matrix4x4::Identity();
   DrawNode(t, parent, alpha, canvas.rootCanvas().scaleFactor(), device, true);
-  while (clips-- > 0) device.PopClip();
+  while (clips-- > 0) {
+    device.PopClip();
+    masks_.pop_back();
+  }
+}
+
+void CanvasSystem::DrawGraphic(Graphic& g, UiDrawContext& ctx, RenderDevice& device) {
+  if (!g.maskInverted || masks_.empty()) {
+    g.Draw(ctx);
+    return;
+  }
+  // The innermost clip is the mask's own rectangle: step out of it and draw the four bands around it.
+  Rect hole = masks_.back();
+  device.PopClip();
+  float w = static_cast<float>(device.width()), h = static_cast<float>(device.height());
+  float x0 = std::min(hole.xMin(), w), x1 = std::max(hole.xMax(), 0.0f);
+  float y0 = std::min(hole.yMin(), h), y1 = std::max(hole.yMax(), 0.0f);
+  const Rect bands[] = {Rect::MinMax(0, 0, w, std::max(y0, 0.0f)), Rect::MinMax(0, std::min(y1, h), w, h),
+                        Rect::MinMax(0, y0, std::max(x0, 0.0f), y1), Rect::MinMax(std::min(x1, w), y0, w, y1)};
+  for (const Rect& band : bands) {
+    if (band.width <= 0 || band.height <= 0) continue;
+    device.PushClip(band);
+    g.Draw(ctx);
+    device.PopClip();
+  }
+  device.PushClip(hole);
 }
 
 void CanvasSystem::DrawNode(Transform& t, const Matrix4x4& parent, float alpha, float scale, RenderDevice& device,
@@ -303,14 +337,19 @@ void CanvasSystem::DrawNode(Transform& t, const Matrix4x4& parent, float alpha, 
     bool hideGraphic = parts.mask && parts.mask->isActiveAndEnabled() && !parts.mask->showMaskGraphic;
     if (alpha > 0 && !hideGraphic)
       for (Graphic* g : parts.graphics)
-        if (g->isActiveAndEnabled()) g->Draw(ctx);
+        if (g->isActiveAndEnabled()) DrawGraphic(*g, ctx, device);
     if (Clips(parts)) {
-      device.PushClip(ctx.ScreenBounds(rt->rect()));
+      Rect bounds = ctx.ScreenBounds(rt->rect());
+      device.PushClip(bounds);
+      masks_.push_back(bounds);
       clip = true;
     }
   }
   for (Transform* c : t.children()) DrawNode(*c, m, alpha, scale, device, false);
-  if (clip) device.PopClip();
+  if (clip) {
+    device.PopClip();
+    masks_.pop_back();
+  }
 }
 
 }  // namespace engine

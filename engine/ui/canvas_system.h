@@ -5,11 +5,14 @@
 
 #include "engine/core/life.h"
 #include "engine/math/matrix4x4.h"
+#include "engine/math/rect.h"
 #include "engine/math/vector.h"
 
 namespace engine {
 
 class Canvas;
+class Graphic;
+struct UiDrawContext;
 class Object;
 class RectTransform;
 class RenderDevice;
@@ -32,6 +35,10 @@ class CanvasSystem {
   // The screen in pixels: the size set here, else the render device's, else 1080 x 1920.
   Vector2 screenSize() const;
   void SetScreenSize(std::optional<Vector2> size) { screenOverride_ = size; }
+  // The screen's density in pixels per inch: the value set here, else the render device's; 0 when
+  // nothing reports one (headless runs), so callers pick their own fallback.
+  float screenDpi() const;
+  void SetScreenDpi(std::optional<float> dpi) { dpiOverride_ = dpi; }
 
   // Root placement, rectangles and layouts of every canvas, and the UI notifications.
   void UpdateCanvases();
@@ -55,6 +62,7 @@ class CanvasSystem {
   void UpdateTree(Canvas& root);
   Object* HitCanvas(Canvas& canvas, Vector2 screen);
   void DrawNode(Transform& t, const Matrix4x4& parent, float alpha, float scale, RenderDevice& device, bool isRoot);
+  void DrawGraphic(Graphic& g, UiDrawContext& ctx, RenderDevice& device);
   Object* HitNode(Transform& t, const Matrix4x4& parent, bool blocks, Vector2 screen, bool isRoot);
 
   World& world_;
@@ -64,7 +72,10 @@ class CanvasSystem {
   std::vector<Entry> entries_;
   int sequence_ = 0;
   std::optional<Vector2> screenOverride_;
+  std::optional<float> dpiOverride_;
   std::vector<RectTransform*> scratch_;
+  // The screen bounds of the masks around what is being drawn, innermost last.
+  std::vector<Rect> masks_;
   bool updating_ = false;
 };
 

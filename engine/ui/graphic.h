@@ -40,6 +40,9 @@ class Graphic : public UIBehaviour {
   void setTint(Color c) { tint_ = c; }
 
   bool raycastTarget = true;
+  // Drawn only outside the rectangle of the nearest mask above it (a dimmer with a hole where the
+  // mask is); with no mask above it, drawn whole. Pointer hits are not inverted.
+  bool maskInverted = false;
 
   virtual void Draw(UiDrawContext& ctx) = 0;
   // A point in the local rectangle: whether it hits this graphic.
