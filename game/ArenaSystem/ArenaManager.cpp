@@ -189,6 +189,13 @@ void ArenaManager::UpdatePlayAndTargetUIForIndex(int index, bool) {
     setTargets(true, line.c_str());
   }
   DecideInteractionOfPlayButtonRegardingEntryFee(props);
+  if (_unlockPlaying || _playStarted)
+    if (play) play->setInteractable(false);
+}
+
+void ArenaManager::SetUnlockPlaying(bool playing) {
+  _unlockPlaying = playing;
+  UpdatePlayAndTargetUIForIndex(_arenaIndex, false);
 }
 
 void ArenaManager::DecideInteractionOfPlayButtonRegardingEntryFee(const Quorvane::ArenaProps& arenaProps) {
@@ -199,7 +206,10 @@ void ArenaManager::DecideInteractionOfPlayButtonRegardingEntryFee(const Quorvane
 }
 
 void ArenaManager::OnPlayClicked() {
+  if (_unlockPlaying || _playStarted) return;
+  bool wasBlocked = false;
   if (auto* snap = _horizontalSnapScroll.Get()) {
+    wasBlocked = snap->inputBlocked;
     _arenaIndex = snap->GetCenteredIndex();
     snap->BlockInput();
     snap->ScrollToIndex(_arenaIndex, false);
@@ -209,8 +219,13 @@ void ArenaManager::OnPlayClicked() {
   if (GameData* data = Data(); data && Valid(_arenaIndex) && data->Arenas[static_cast<size_t>(_arenaIndex)].IsUnlocked)
     data->CurrentArenaIndex = _arenaIndex;
   UI::HomeMenu* home = _homeMenu.Get();
-  // A refused Play leaves the menu usable.
-  if (!home || !home->Play())
+  if (home && home->Play()) {
+    _playStarted = true;
+    if (auto* play = _playButton.Get()) play->setInteractable(false);
+    return;
+  }
+  // A refused Play leaves the carousel as it found it.
+  if (!wasBlocked)
     if (auto* snap = _horizontalSnapScroll.Get()) snap->EnableInput();
 }
 

@@ -57,6 +57,10 @@ class ArenaManager : public engine::Component {
   void UpdatePlayAndTargetUIForIndex(int index, bool isPreview);
   void DecideInteractionOfPlayButtonRegardingEntryFee(const Quorvane::ArenaProps& arenaProps);
   void OnPlayClicked();
+  // While an arena unlock plays, Play stays shut: a match started then would lose the refill, the
+  // unlocked cards and the deck badge.
+  void SetUnlockPlaying(bool playing);
+  bool IsUnlockPlaying() const { return _unlockPlaying; }
 
  private:
   bool Valid(int index) const;
@@ -65,6 +69,9 @@ class ArenaManager : public engine::Component {
   void ScaleProgressParts(int centred);
 
   int _arenaIndex = 0;
+  bool _unlockPlaying = false;
+  // Set once Play has started the match: the scene load is pending and nothing may pay again.
+  bool _playStarted = false;
   engine::Handle<HorizontalSnapScroll> _horizontalSnapScroll;
   int _playListener = 0;
   int _centeredListener = 0;

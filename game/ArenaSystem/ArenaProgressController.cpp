@@ -162,7 +162,12 @@ void ArenaProgressController::JustContinue() {
   }
 }
 
+void ArenaProgressController::SetUnlockPlaying(bool playing) {
+  if (ArenaManager* manager = _arenaManager.Get()) manager->SetUnlockPlaying(playing);
+}
+
 engine::Task<> ArenaProgressController::ShowArenaRewardsAndUnlockNewArenaAsync(engine::CancellationToken token) {
+  SetUnlockPlaying(true);
   ShowRewards();
   co_await engine::Delay(_rewardsDelayTime, token);
   ShowArenaUnlock();
@@ -171,6 +176,7 @@ engine::Task<> ArenaProgressController::ShowArenaRewardsAndUnlockNewArenaAsync(e
 }
 
 engine::Task<> ArenaProgressController::UnlockNewArenaAsync(engine::CancellationToken token) {
+  SetUnlockPlaying(true);
   co_await engine::Delay(kUnlockOnlyDelay, token);
   ShowArenaUnlock();
   co_await engine::Delay(_rewardsDelayTime, token);
@@ -179,6 +185,7 @@ engine::Task<> ArenaProgressController::UnlockNewArenaAsync(engine::Cancellation
 
 void ArenaProgressController::ShowUnlockedCards() {
   if (auto* popup = _unlockedCardsPopup.Get()) popup->Show();
+  SetUnlockPlaying(false);
 }
 
 void ArenaProgressController::ShowArenaUnlock() {

@@ -57,6 +57,7 @@ class ArenaProgressController : public engine::Component {
   engine::Task<> PlayGemParticlesWithoutPos(engine::CancellationToken token);
   void ClaimChip(bool coins);
   void ShowUnlockedCards();
+  void SetUnlockPlaying(bool playing);
   // The arena list, or null without an arena manager.
   const ArenaList* Arenas() const;
 

@@ -49,12 +49,19 @@ void TabNavigatorPanel::Raise(const Rect& tab) {
   if (TabElevator* elevator = _tabElevator.Get()) elevator->SetActiveTab(tab.Get());
 }
 
-bool TabNavigatorPanel::HideHand(const Rect& hand, const engine::Handle<engine::Object>& mask) {
+bool TabNavigatorPanel::IsHandShown(const Rect& hand) {
   engine::RectTransform* icon = hand.Get();
-  if (!icon || !icon->gameObject().activeSelf()) return false;
-  icon->gameObject().SetActive(false);
+  return icon && icon->gameObject().activeSelf();
+}
+
+void TabNavigatorPanel::HideHand(const Rect& hand, const engine::Handle<engine::Object>& mask) {
+  if (engine::RectTransform* icon = hand.Get()) icon->gameObject().SetActive(false);
   if (engine::Object* m = mask.Get()) m->SetActive(false);
-  return true;
+}
+
+void TabNavigatorPanel::HideMasks() {
+  for (const engine::Handle<engine::Object>* mask : {&DeckMask, &BaseMask})
+    if (engine::Object* m = mask->Get()) m->SetActive(false);
 }
 
 void TabNavigatorPanel::OpenBaseUpgradePanel() {

@@ -38,6 +38,9 @@ class TabNavigatorPanel : public engine::Component, public engine::Injectable {
 
   engine::RectTransform* BaseHandIcon() const { return _baseHandIcon.Get(); }
   engine::RectTransform* DeckHandIcon() const { return _deckHandIcon.Get(); }
+  static bool IsHandShown(const Rect& hand);
+  // Takes both guided-upgrade masks off, as when their step ends.
+  void HideMasks();
 
   void Construct(const engine::Resolver& resolver) override;
   void Awake() override;
@@ -51,8 +54,8 @@ class TabNavigatorPanel : public engine::Component, public engine::Injectable {
  private:
   void MarkActive(const Img& pressed);
   void Raise(const Rect& tab);
-  // Hides a tutorial hand and its mask when the hand is showing; whether it was.
-  static bool HideHand(const Rect& hand, const engine::Handle<engine::Object>& mask);
+  // Hides a tutorial hand and its mask: opening the tab ends what they pointed at.
+  static void HideHand(const Rect& hand, const engine::Handle<engine::Object>& mask);
 
   engine::Broker<BaseUpgradeTabOpenEvent>* _baseUpgradeTabOpenEventPublisher = nullptr;
   engine::Broker<HomeTabOpenEvent>* _homeTabOpenEventPublisher = nullptr;

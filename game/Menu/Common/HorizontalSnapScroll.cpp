@@ -213,7 +213,7 @@ void HorizontalSnapScroll::JumpToIndex(int index) {
   targetX = TargetFor(index);
   SetContentX(targetX);
   if (scrollRect) scrollRect->StopMovement();
-  snapping = false;
+  AbandonSnap();
   RaiseCentered(NearestIndex(), true);
 }
 
@@ -225,6 +225,15 @@ void HorizontalSnapScroll::SetStartIndex(int idx, bool jumpNow) {
 void HorizontalSnapScroll::BlockInput() {
   inputBlocked = true;
   if (scrollRect) scrollRect->setEnabled(false);
+  // A finger held down as the carousel is blocked would never be let go: end its drag here and
+  // settle, on the snap code already asked for or on the nearest item.
+  if (dragging) {
+    dragging = false;
+    if (!snapping) {
+      currentIndex = NearestIndex();
+      BeginSnapIfNeeded();
+    }
+  }
 }
 
 void HorizontalSnapScroll::EnableInput() {
@@ -246,6 +255,17 @@ void HorizontalSnapScroll::BeginSnapIfNeeded() {
   }
   if (sr && useUnrestrictedWhileSnapping) sr->movementType = engine::ScrollRect::MovementType::Unrestricted;
   snapping = true;
+}
+
+void HorizontalSnapScroll::AbandonSnap() {
+  // The scroll view gets back what it had before the snap, as at a settled one, without the
+  // centred message.
+  if (snapping)
+    if (engine::ScrollRect* sr = scrollRect.Get()) {
+      if (useUnrestrictedWhileSnapping) sr->movementType = prevMovementType;
+      if (freezeInertiaWhileSnapping) sr->inertia = prevInertia;
+    }
+  snapping = false;
 }
 
 void HorizontalSnapScroll::EndSnap() {
@@ -310,7 +330,7 @@ void HorizontalSnapScroll::RaisePreview(int idx, float absOffset) {
 void HorizontalSnapScroll::OnBeginDrag(engine::PointerEventData& e) {
   if (inputBlocked) return;
   dragging = true;
-  snapping = false;
+  AbandonSnap();
   if (freezeInertiaWhileSnapping && scrollRect) scrollRect->inertia = true;
   deadzoneConsumedThisDrag = false;
   dragStartNearestIndex = NearestIndex();

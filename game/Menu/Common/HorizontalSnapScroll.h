@@ -123,6 +123,7 @@ class HorizontalSnapScroll : public engine::UIBehaviour,
   int NearestIndex(float* absOffset = nullptr) const;
   float TargetFor(int index) const;
   void BeginSnapIfNeeded();
+  void AbandonSnap();
   void EndSnap();
   void StepEase(float dt);
   void RaiseCentered(int idx, bool isInAwake);

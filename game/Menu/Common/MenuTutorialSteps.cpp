@@ -3,6 +3,7 @@
 #include "Core/LocalDB.h"
 #include "Menu/Base/BaseMenu.h"
 #include "Menu/Deck/DeckMenu.h"
+#include "Menu/TabNavigatorPanel.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 
@@ -18,6 +19,8 @@ void End(engine::World& world, bool GameData::*done) {
   LocalDB::Instance->SaveGameData();
   if (Panel* panel = world.FindObjectOfType<Panel>(true))
     if (engine::Object* mask = panel->TutorialMask.Get()) mask->SetActive(false);
+  // No mask outlives its step.
+  if (TabNavigatorPanel* tabs = world.FindObjectOfType<TabNavigatorPanel>(true)) tabs->HideMasks();
 }
 
 }  // namespace

@@ -81,11 +81,13 @@ void HomeMenu::Awake() {
     SetActive(tabs->DeckMask, false);
     SetActive(tabs->BaseMask, false);
   }
-  // The guided upgrades: the deck step shows its mask once its hand would appear, the headquarters
-  // step at once. The two exclude each other.
+  // The guided upgrades: the deck step shows its mask once its hand appears, the headquarters step
+  // at once. The two exclude each other. A mask only ever shows beside its step's hand: with no
+  // guided step running there is nothing to point at, and a mask alone would darken the menu.
   if (data && data->IsGameplayTutorialCompleted && !data->IsDeckCardUpgradeTutorialCompleted)
     ActivateDeckMaskAsync();
-  if (data && data->IsDeckCardUpgradeTutorialCompleted && !data->IsBaseUpgradeTutorialCompleted && tabs)
+  if (data && data->IsDeckCardUpgradeTutorialCompleted && !data->IsBaseUpgradeTutorialCompleted && tabs &&
+      tabs->IsHandShown(tabs->_baseHandIcon))
     SetActive(tabs->BaseMask, true);
   if (CurrencyManager::Instance) CurrencyManager::Instance->UpdateCoinsAndGems();
 }
@@ -93,7 +95,8 @@ void HomeMenu::Awake() {
 engine::Task<> HomeMenu::ActivateDeckMaskAsync() {
   co_await engine::Delay(kDeckMaskDelay);
   TabNavigatorPanel* tabs = SceneLookup::Find<TabNavigatorPanel>(*this);
-  if (!tabs) co_return;
+  const GameData* data = _localDB ? _localDB->GameData() : nullptr;
+  if (!tabs || !tabs->IsHandShown(tabs->_deckHandIcon) || !data || data->IsDeckCardUpgradeTutorialCompleted) co_return;
   SetActive(tabs->DeckMask, true);
   engine::Handle<engine::Image> dimmer = tabs->DeckDimmer;
   if (auto* d = dimmer.Get()) {
@@ -163,9 +166,8 @@ bool HomeMenu::Play() {
     engine::Log::Error("[HomeMenu] The centred arena is not the current arena; the match is not started");
     return false;
   }
-  if (data->Coins < props->EntryFee) {
-    engine::Log::Warning("[HomeMenu] {0} coins do not pay the entry fee of {1}; the match is not started", data->Coins,
-                         props->EntryFee);
+  if (_playStarted) {
+    engine::Log::Info("[HomeMenu] The match is already starting; Play is ignored");
     return false;
   }
   const int t = data->Arenas[index].Trophies;
@@ -176,6 +178,12 @@ bool HomeMenu::Play() {
     engine::Log::Error("[HomeMenu] The arena '{0}' has no map or no opponent; the match is not started", props->Name);
     return false;
   }
+  CurrencyManager* currency = CurrencyManager::Instance;
+  if (!currency || !currency->TryBuyWithCoins(props->EntryFee)) {
+    engine::Log::Warning("[HomeMenu] {0} coins do not pay the entry fee of {1}; the match is not started",
+                         currency ? currency->Coins : 0, props->EntryFee);
+    return false;
+  }
   const size_t mk = static_cast<size_t>(k);
   BattleProperties::Map = props->MapSceneReferences[mk];
   BattleProperties::LevelPassCoinReward = mk < props->CoinRewardsOnLevelPass.size() ? props->CoinRewardsOnLevelPass[mk] : 0;
@@ -183,7 +191,7 @@ bool HomeMenu::Play() {
   BattleProperties::TutorialCompleteCoinAmount = props->TutorialCompleteCoinReward;
   BattleProperties::TutorialCompleteGemAmount = props->TutorialCompleteGemReward;
   BattleProperties::EntryFee = props->EntryFee;
-  data->Coins -= BattleProperties::EntryFee;
+  _playStarted = true;
   db->SaveGameData();
   BattleProperties::AIBrain = props->AIBrains[static_cast<size_t>(i)];
   engine::Log::Info("Map: {0}", BattleProperties::Map);

@@ -78,6 +78,8 @@ class HomeMenu : public engine::Component, public engine::Injectable {
   engine::Handle<LocalDB> _localDB;
   engine::Handle<ArenaProgressController> _arenaProgressController;
   engine::DisposableBag _disposable;
+  // The fee is paid once; the scene load that follows ends this menu.
+  bool _playStarted = false;
 };
 
 }  // namespace UI

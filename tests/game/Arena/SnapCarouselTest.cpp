@@ -185,6 +185,62 @@ TEST_F(SnapCarouselTest, ABlockedCarouselIgnoresDragsButCodeStillMovesIt) {
   EXPECT_EQ(snap->CurrentIndex(), 3);
 }
 
+TEST_F(SnapCarouselTest, AnAbandonedSnapGivesTheScrollViewBackWhatItHad) {
+  for (bool byDrag : {true, false}) {
+    SCOPED_TRACE(byDrag ? "a new drag" : "a jump");
+    Build(5);
+    scroll->inertia = true;
+    scroll->movementType = engine::ScrollRect::MovementType::Clamped;
+    snap->SetIndex(2);
+    h.Step(5);
+    ASSERT_EQ(scroll->movementType, engine::ScrollRect::MovementType::Unrestricted);
+    if (byDrag) {
+      auto begin = At(500);
+      snap->OnBeginDrag(begin);
+    } else {
+      snap->JumpToIndex(1);
+    }
+    EXPECT_FALSE(snap->isSnapping());
+    EXPECT_EQ(scroll->movementType, engine::ScrollRect::MovementType::Clamped);
+    EXPECT_TRUE(scroll->inertia);
+    if (byDrag) {
+      auto end = At(500);
+      snap->OnEndDrag(end);
+    }
+    snap->SetIndex(3);
+    Settle();
+    EXPECT_EQ(scroll->movementType, engine::ScrollRect::MovementType::Clamped) << "and keeps it after the next snap";
+    EXPECT_TRUE(scroll->inertia);
+  }
+}
+
+TEST_F(SnapCarouselTest, BlockingADragEndsItAndSettlesOnTheItemAskedFor) {
+  // As when an unlock moves the carousel under a finger: the snap asked for runs to its end.
+  Build(5);
+  auto begin = At(500);
+  snap->OnBeginDrag(begin);
+  content->setAnchoredPositionX(Target(0) - 30);
+  h.Step();
+  snap->SetIndex(2);
+  snap->BlockInput();
+  EXPECT_FALSE(snap->isDragging());
+  Settle();
+  EXPECT_EQ(X(), Target(2));
+  EXPECT_EQ(centred.back(), 2);
+  // Without a snap asked for, a held carousel settles back on the nearest item.
+  snap->EnableInput();
+  snap->OnBeginDrag(begin);
+  content->setAnchoredPositionX(Target(2) - 30);
+  h.Step();
+  snap->BlockInput();
+  Settle();
+  EXPECT_EQ(X(), Target(2));
+  auto end = At(300);
+  snap->OnEndDrag(end);  // the late release of a blocked carousel changes nothing
+  h.Step();
+  EXPECT_EQ(X(), Target(2));
+}
+
 // The grid sizing alone, on a viewport of a given width.
 struct CellSizeTest : ::testing::Test {
   engine::testing::Harness h;

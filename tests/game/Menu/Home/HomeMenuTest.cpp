@@ -5,6 +5,7 @@
 
 #include "../../Arena/MenuFixture.h"
 #include "ArenaSystem/ArenaProps.h"
+#include "ArenaSystem/UnlockedCardsPopup.h"
 #include "Gameplay/AI/AIBrain.h"
 #include "Menu/MenuEvents/DeckTabOpenEvent.h"
 #include "Menu/MenuEvents/HomeTabOpenEvent.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/text.h"
 #include "Menu/TabNavigatorPanel.h"
 #include "Core/UI/UiFactory.h"
+#include "Menu/Common/MenuTutorialSteps.h"
 #include "engine/ui/rect_transform.h"
 
 namespace Quorvane {
@@ -84,6 +86,44 @@ TEST_F(HomeMenuTest, AFeeThatCannotBePaidKeepsPlayShutAndAStrayPlayChangesNothin
   // A refused Play from the button leaves the carousel usable.
   Arenas().OnPlayClicked();
   EXPECT_FALSE(Carousel().inputBlocked);
+}
+
+TEST_F(HomeMenuTest, TwoPressesInOneFramePayTheFeeOnceAndSaveOnce) {
+  InStonePass(200);
+  Enter();
+  Arenas().OnPlayClicked();
+  EXPECT_EQ(Data().Coins, 150);
+  EXPECT_FALSE(PlayButton().IsInteractable()) << "Play is shut once the match is starting";
+  std::filesystem::remove(h.dataDir() / LocalDB::_gameDataFileName);
+  Arenas().OnPlayClicked();
+  EXPECT_FALSE(Home().Play());
+  EXPECT_EQ(Data().Coins, 150);
+  EXPECT_EQ(currency->Coins, 150);
+  EXPECT_FALSE(std::filesystem::exists(h.dataDir() / LocalDB::_gameDataFileName)) << "no second save";
+  EXPECT_EQ(h.world().pendingSceneLoad(), Constants::GameScene);
+}
+
+TEST_F(HomeMenuTest, PlayIsShutWhileAnArenaUnlockPlaysAndOpensAgainWithTheCards) {
+  // Stone Pass unlocks one second into the visit; its cards pop up at 4.2 s.
+  Given([](GameData& d) {
+    d.TotalTrophies = 150;
+    d.Coins = 500;
+  });
+  Enter();
+  EXPECT_FALSE(PlayButton().IsInteractable()) << "shut from the start of the unlock";
+  h.Step(h.FramesFor(1.2));
+  EXPECT_TRUE(Carousel().inputBlocked);
+  EXPECT_FALSE(PlayButton().IsInteractable());
+  TapPlay();
+  Arenas().OnPlayClicked();
+  EXPECT_TRUE(h.world().pendingSceneLoad().empty());
+  EXPECT_EQ(Data().Coins, 500);
+  EXPECT_TRUE(Carousel().inputBlocked) << "a refused Play does not free the carousel mid-unlock";
+  h.Step(h.FramesFor(3.2));
+  ASSERT_TRUE(h.world().FindObjectOfType<UnlockedCardsPopup>()) << "the unlocked cards popped up";
+  EXPECT_FALSE(Carousel().inputBlocked);
+  EXPECT_TRUE(PlayButton().IsInteractable());
+  EXPECT_EQ(Data().CurrentArenaIndex, 1);
 }
 
 TEST_F(HomeMenuTest, CoinsEqualToTheFeeOpenPlay) {
@@ -162,11 +202,31 @@ struct HomeMasksTest : testing::MenuFixture {
   bool Active(const engine::Handle<engine::Object>& o) { return o->activeSelf(); }
 };
 
-TEST_F(HomeMasksTest, TheDeckStepShowsItsMaskAfterItsHandDelayWithTheDimmerFadingIn) {
+TEST_F(HomeMasksTest, AfterTheFirstWinTheMenuIsNotDimmedOnAnyTab) {
+  // No guided step shows its hand, so nothing may darken the menu, however long it stays open.
+  for (bool deckStepDone : {false, true}) {
+    Given([deckStepDone](GameData& d) {
+      d.IsGameplayTutorialCompleted = true;
+      d.IsDeckCardUpgradeTutorialCompleted = deckStepDone;
+    });
+    EnterWithMasks();
+    h.Step(h.FramesFor(4));
+    EXPECT_FALSE(Active(tabs->DeckMask)) << "deck step done: " << deckStepDone;
+    EXPECT_FALSE(Active(tabs->BaseMask)) << "deck step done: " << deckStepDone;
+    for (void (TabNavigatorPanel::*open)() : {&TabNavigatorPanel::OpenDeckPanel, &TabNavigatorPanel::OpenBaseUpgradePanel,
+                                             &TabNavigatorPanel::OpenHomePanel}) {
+      (tabs.Get()->*open)();
+      h.Step(h.FramesFor(1));
+      EXPECT_FALSE(Active(tabs->DeckMask));
+      EXPECT_FALSE(Active(tabs->BaseMask));
+    }
+  }
+}
+
+TEST_F(HomeMasksTest, TheDeckMaskComesWithItsHandAndGoesWithItsTabOrItsStep) {
   Given([](GameData& d) { d.IsGameplayTutorialCompleted = true; });
   EnterWithMasks();
-  EXPECT_FALSE(Active(tabs->DeckMask));
-  EXPECT_FALSE(Active(tabs->BaseMask));
+  tabs->_deckHandIcon->gameObject().SetActive(true);  // the guided step's hand
   h.Step(h.FramesFor(3.1));
   EXPECT_FALSE(Active(tabs->DeckMask));
   h.Step(h.FramesFor(0.15));
@@ -174,19 +234,28 @@ TEST_F(HomeMasksTest, TheDeckStepShowsItsMaskAfterItsHandDelayWithTheDimmerFadin
   h.Step(h.FramesFor(0.3));
   EXPECT_NEAR(tabs->DeckDimmer->alpha(), 0.917f, 1e-4f);
   EXPECT_FALSE(Active(tabs->BaseMask));
+  tabs->OpenDeckPanel();
+  EXPECT_FALSE(Active(tabs->DeckMask)) << "opening its tab takes the mask off";
+
+  EnterWithMasks();
+  tabs->_deckHandIcon->gameObject().SetActive(true);
+  h.Step(h.FramesFor(3.3));
+  ASSERT_TRUE(Active(tabs->DeckMask));
+  MenuTutorialSteps::EndDeckUpgradeStep(h.world());
+  EXPECT_FALSE(Active(tabs->DeckMask)) << "the end of its step takes the mask off";
+  EXPECT_TRUE(Saved().IsDeckCardUpgradeTutorialCompleted);
 }
 
-TEST_F(HomeMasksTest, TheHeadquartersStepShowsItsMaskAtOnceAndAFinishedTutorialShowsNone) {
+TEST_F(HomeMasksTest, TheHeadquartersMaskGoesWithItsTabEvenWithoutAHand) {
   Given([](GameData& d) { d.IsGameplayTutorialCompleted = d.IsDeckCardUpgradeTutorialCompleted = true; });
   EnterWithMasks();
-  EXPECT_TRUE(Active(tabs->BaseMask));
-  h.Step(h.FramesFor(4));
-  EXPECT_FALSE(Active(tabs->DeckMask));
-  Given([](GameData& d) { d.IsBaseUpgradeTutorialCompleted = true; });
-  EnterWithMasks();
-  h.Step(h.FramesFor(4));
   EXPECT_FALSE(Active(tabs->BaseMask));
-  EXPECT_FALSE(Active(tabs->DeckMask));
+  tabs->BaseMask->SetActive(true);
+  tabs->OpenBaseUpgradePanel();
+  EXPECT_FALSE(Active(tabs->BaseMask));
+  tabs->BaseMask->SetActive(true);
+  MenuTutorialSteps::EndBaseUpgradeStep(h.world());
+  EXPECT_FALSE(Active(tabs->BaseMask));
 }
 
 struct Choice {
