@@ -10,8 +10,6 @@ namespace Quorvane {
 void PlayerDeckManager::SetDeck(const std::vector<engine::Object*>& unitTransforms) {
   std::vector<engine::Handle<engine::Object>> objects;
   std::vector<engine::Handle<IMapUnit>> units(unitTransforms.size());
-  std::vector<int> levels(unitTransforms.size(), 0);
-  const Quorvane::GameData* data = LocalDB::Instance ? LocalDB::Instance->GameData() : nullptr;
   for (size_t i = 0; i < unitTransforms.size(); ++i) {
     engine::Object* object = unitTransforms[i];
     objects.emplace_back(object);
@@ -21,14 +19,21 @@ void PlayerDeckManager::SetDeck(const std::vector<engine::Object*>& unitTransfor
       continue;
     }
     units[i] = unit;
-    if (!data) continue;
-    // The last matching record wins.
-    for (const SerializableGameUnits& record : data->Units)
-      if (record.Id == unit->Id()) levels[i] = record.Level;
   }
   UnitTransforms = std::move(objects);
   Units = std::move(units);
-  Levels = std::move(levels);
+  Levels.assign(Units.size(), 0);
+  RefreshLevels();
+}
+
+void PlayerDeckManager::RefreshLevels() {
+  const Quorvane::GameData* data = LocalDB::Instance ? LocalDB::Instance->GameData() : nullptr;
+  if (!data) return;
+  for (size_t i = 0; i < Units.size() && i < Levels.size(); ++i)
+    if (IMapUnit* unit = Units[i].Get())
+      // The last matching record wins.
+      for (const SerializableGameUnits& record : data->Units)
+        if (record.Id == unit->Id()) Levels[i] = record.Level;
 }
 
 }  // namespace Quorvane

@@ -25,6 +25,8 @@ class PlayerDeckManager : public engine::Component, public ProcessService<Player
   int SelectedAIIndex = 0;
 
   void SetDeck(const std::vector<engine::Object*>& unitTransforms);
+  // Reads the deck's levels from the save again, after an upgrade.
+  void RefreshLevels();
 
   void Awake() override { ClaimInstance(*this); }
   void OnDestroy() override { ReleaseInstance(*this); }

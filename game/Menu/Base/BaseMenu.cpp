@@ -4,6 +4,7 @@
 
 #include "Core/AudioManager.h"
 #include "Core/LocalDB.h"
+#include "Core/Utils/SavedLevel.h"
 #include "Currency/CurrencyManager.h"
 #include "Menu/Common/MenuTutorialSteps.h"
 #include "Menu/Common/RectTweens.h"
@@ -72,6 +73,12 @@ void BaseMenu::Construct(const engine::Resolver& resolver) {
 
 void BaseMenu::Awake() {
   _tabNotificationManager = world().FindObjectOfType<TabNotificationManager>(true);
+  if (GameData* data = Data()) {
+    const char* names[] = {"the headquarters resource generation", "the headquarters health", "the headquarters attack"};
+    int i = 0;
+    for (TrackRef track : {CoinGenRef(), HealthRef(), AttackRef()})
+      SavedLevel::Clamp(data->*track.level, static_cast<int>(track.costs.size()) - 1, names[i++]);
+  }
   for (TrackRef track : {CoinGenRef(), HealthRef(), AttackRef()}) RefreshRow(track);
   for (TrackRef track : {CoinGenRef(), HealthRef(), AttackRef()}) SetLevelText(track);
   for (TrackRef track : {CoinGenRef(), HealthRef(), AttackRef()}) SetFill(track, false);

@@ -9,6 +9,7 @@
 #include "Currency/CurrencyManager.h"
 #include "Gameplay/Interfaces/IMapUnit.h"
 #include "Menu/Common/MenuTutorialSteps.h"
+#include "Menu/Deck/CardUpgrade.h"
 #include "Menu/Deck/RectDropInBoom.h"
 #include "Menu/Deck/UnitCardProps.h"
 #include "engine/core/object.h"
@@ -68,7 +69,7 @@ void DeckCard::Init(IMapUnit* unit, int currentLevel, int maxLevel, bool isInDec
   if (!unit) return;
   _unit = unit;
   ApplyIconPlacement();
-  if (UnitCardProps::CostTable(*unit)) UpgradePrice = UnitCardProps::NextPrice(*unit, currentLevel);
+  UpgradePrice = UnitCardProps::NextPrice(*unit, currentLevel);
   MapUnitReference = &unit->gameObject();
   Unit = unit;
   IsInDeck = isInDeck;
@@ -103,7 +104,14 @@ void DeckCard::RefreshPriceAndButtons(int level) {
   IMapUnit* unit = Unit.Get();
   if (!upgrade || !max || !unit) return;
   _currencyManager = world().FindObjectOfType<CurrencyManager>(true);
-  if (!UnitCardProps::CostTable(*unit)) return;
+  if (!UnitCardProps::CostTable(*unit)) {
+    // A kind that cannot be upgraded shows neither button nor price, whatever the card showed before.
+    _price = -1;
+    SetText(PriceText, "");
+    SetActive(max, false);
+    SetActive(upgrade, false);
+    return;
+  }
   int price = UnitCardProps::NextPrice(*unit, level);
   if (price < 0) {
     SetActive(max, true);
@@ -128,23 +136,8 @@ void DeckCard::Select() {
 
 void DeckCard::TryUpgrade() {
   IMapUnit* unit = Unit.Get();
-  CurrencyManager* currency = _currencyManager.Get();
-  // A unit at its cap, or a card without a price, is not charged: the coins would buy nothing.
-  bool canRaise = unit && _price >= 0 && unit->CurrentLevel() < unit->MaxLevel();
-  if (canRaise && currency && currency->TryBuyWithCoins(_price)) {
-    if (AudioManager::Instance) AudioManager::Instance->PlayOneShot(Clip, 1);
-    GameData* data = LocalDB::Instance ? LocalDB::Instance->GameData() : nullptr;
-    SerializableGameUnits* record = nullptr;
-    if (data)
-      for (auto& r : data->Units)
-        if (r.Id == unit->Id()) {
-          record = &r;
-          break;
-        }
-    unit->SetCurrentLevel(unit->CurrentLevel() + 1);
+  if (unit && CardUpgrade::TryBuy(*unit, _currencyManager.Get(), LocalDB::Instance, Clip)) {
     UpdateUI();
-    if (record) ++record->Level;
-    if (LocalDB::Instance) LocalDB::Instance->SaveGameData();
     for (DeckCard* card : world().FindObjectsOfType<DeckCard>()) card->UpdateUI();
   }
   MenuTutorialSteps::EndDeckUpgradeStep(world());

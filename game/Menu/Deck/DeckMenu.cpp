@@ -1,6 +1,7 @@
 #include "Menu/Deck/DeckMenu.h"
 
 #include "Core/LocalDB.h"
+#include "Core/Utils/SavedLevel.h"
 #include "Currency/CurrencyManager.h"
 #include "Deck/Player/PlayerDeckManager.h"
 #include "Gameplay/Interfaces/IMapUnit.h"
@@ -146,7 +147,7 @@ void DeckMenu::Init() {
 
   GameData* data = _localDB ? _localDB->GameData() : nullptr;
   if (data)
-    for (const SerializableGameUnits& record : data->Units) {
+    for (SerializableGameUnits& record : data->Units) {
       IMapUnit* unit = nullptr;
       for (const auto& object : AllUnits)
         if (IMapUnit* u = UnitOf(object); u && u->Id() == record.Id) {
@@ -154,13 +155,9 @@ void DeckMenu::Init() {
           break;
         }
       if (!unit) continue;
-      if (record.IsInUse) {
-        unit->SetCurrentLevel(record.Level);
-        _activeUnits.emplace_back(unit);
-      } else if (record.Unlocked) {
-        unit->SetCurrentLevel(record.Level);
-        _inactiveUnits.emplace_back(unit);
-      }
+      if (!record.IsInUse && !record.Unlocked) continue;
+      unit->SetCurrentLevel(SavedLevel::Clamp(record.Level, unit->MaxLevel(), record.Id));
+      (record.IsInUse ? _activeUnits : _inactiveUnits).emplace_back(unit);
     }
 
   for (size_t i = 0; i < DeckCards.size(); ++i) {

@@ -16,9 +16,13 @@ const StructureUnitProps* UnitCardProps::Structure(const IMapUnit& unit) {
 }
 
 const std::vector<int>* UnitCardProps::CostTable(const IMapUnit& unit) {
-  if (const auto* s = Structure(unit)) return &s->UpgradeCosts;
-  if (const auto* b = Battle(unit)) return &b->UpgradeCosts;
-  return nullptr;
+  const std::vector<int>* table = nullptr;
+  if (const auto* s = Structure(unit))
+    table = &s->UpgradeCosts;
+  else if (const auto* b = Battle(unit))
+    table = &b->UpgradeCosts;
+  // An empty table is no table: the unit cannot be upgraded.
+  return table && !table->empty() ? table : nullptr;
 }
 
 int UnitCardProps::NextPrice(const IMapUnit& unit, int level) {

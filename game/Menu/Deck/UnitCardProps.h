@@ -12,7 +12,8 @@ class UnitCardProps {
  public:
   static const BattleUnitProps* Battle(const IMapUnit& unit);
   static const StructureUnitProps* Structure(const IMapUnit& unit);
-  // The coin price table: raising level L costs entry L + 1; null for a kind without one.
+  // The coin price table: raising level L costs entry L + 1; null for a kind without one and for an
+  // empty table, either of which means the unit cannot be upgraded.
   static const std::vector<int>* CostTable(const IMapUnit& unit);
   // Price of the level after level, or -1 when there is none (or no table).
   static int NextPrice(const IMapUnit& unit, int level);

@@ -6,6 +6,7 @@
 #include "Gameplay/Interfaces/IMapUnit.h"
 #include "Gameplay/Units/BattleUnitProps.h"
 #include "Gameplay/Units/StructureUnitProps.h"
+#include "Menu/Deck/CardUpgrade.h"
 #include "Menu/Deck/DeckCard.h"
 #include "Menu/Deck/UnitCardProps.h"
 #include "engine/async/routine.h"
@@ -131,8 +132,6 @@ void UpgradeCardPopup::UpdateUI() {
   if (!unit) return;
   _currentLevel = unit->CurrentLevel();
   SetText(_titleText, unit->Name());
-  const std::vector<int>* table = UnitCardProps::CostTable(*unit);
-  if (!table) return;  // another kind keeps what the popup showed
   FillStatistics(*unit, _currentLevel);
 
   int price = UnitCardProps::NextPrice(*unit, _currentLevel);
@@ -145,8 +144,13 @@ void UpgradeCardPopup::UpdateUI() {
     if (engine::Button* button = _upgradeButton.Get())
       if (auto* image = button->GetComponent<engine::Image>())
         image->setSprite(affordable ? _activeUpgradeButtonIcon : _inactiveUpgradeButtonIcon);
-  } else {
+  } else if (UnitCardProps::CostTable(*unit)) {
     SetActive(_maxUpgradeButton.Get(), true);
+    SetActive(_upgradeButton.Get(), false);
+  } else {
+    // Cannot be upgraded: no button and no price left over from the card shown before.
+    _price = -1;
+    SetActive(_maxUpgradeButton.Get(), false);
     SetActive(_upgradeButton.Get(), false);
   }
 
@@ -178,7 +182,11 @@ void UpgradeCardPopup::PaintNow(const std::string& damageGain, const std::string
   SetText(_speedText, Speed > 0 ? FormatFloat(Speed) : "-");
   SetText(_buildHpText, BuildHp > 0 ? FormatFloat(BuildHp) + buildGain : "-");
   SetText(_spawnTimeText, SpawnTime > 0 ? FormatFloat(SpawnTime) : "-");
-  SetText(_priceText, FormatFloat(static_cast<float>(_price)));
+  SetText(_priceText, PriceText());
+}
+
+std::string UpgradeCardPopup::PriceText() const {
+  return _price >= 0 ? FormatFloat(static_cast<float>(_price)) : "";
 }
 
 void UpgradeCardPopup::Dash(Shown& shown, const engine::Handle<engine::Text>& text) {
@@ -207,7 +215,7 @@ void UpgradeCardPopup::PaintAnimated(const std::string& damageGain, const std::s
     AnimateNumber(_spawnTimeShown, _spawnTimeText, SpawnTime, 0.25f, "");
   else
     Dash(_spawnTimeShown, _spawnTimeText);
-  SetText(_priceText, FormatFloat(static_cast<float>(_price)));
+  SetText(_priceText, PriceText());
 }
 
 void UpgradeCardPopup::AnimateNumber(Shown& shown, engine::Handle<engine::Text> text, float toValue, float duration,
@@ -238,20 +246,7 @@ engine::Task<> UpgradeCardPopup::AnimateNumberCo(Shown* shown, engine::Handle<en
 
 void UpgradeCardPopup::UpgradeCard() {
   IMapUnit* unit = _unit.Get();
-  // A unit at its cap is not charged: the coins would buy nothing.
-  if (!unit || _price < 0 || unit->CurrentLevel() >= unit->MaxLevel()) return;
-  if (UnitCardProps::NextPrice(*unit, unit->CurrentLevel()) < 0) return;
-  if (!_currencyManager || !_currencyManager->TryBuyWithCoins(_price)) return;
-  if (AudioManager::Instance) AudioManager::Instance->PlayOneShot(Clip, 1);
-  GameData* data = _localDB ? _localDB->GameData() : nullptr;
-  if (data)
-    for (auto& record : data->Units)
-      if (record.Id == unit->Id()) {
-        unit->SetCurrentLevel(unit->CurrentLevel() + 1);
-        ++record.Level;
-        break;
-      }
-  if (_localDB) _localDB->SaveGameData();
+  if (!unit || !CardUpgrade::TryBuy(*unit, _currencyManager, _localDB ? _localDB : LocalDB::Instance, Clip)) return;
   if (DeckCard* card = _deckCardInMenu.Get()) card->UpdateUI();
   for (DeckCard* card : world().FindObjectsOfType<DeckCard>()) card->UpdateUI();
   UpdateUI();

@@ -77,6 +77,7 @@ class UpgradeCardPopup : public PopupBehaviour, public engine::Injectable {
                                  std::string suffix);
   // Shows "-" for a number the unit does not have.
   void Dash(Shown& shown, const engine::Handle<engine::Text>& text);
+  std::string PriceText() const;
 
   LocalDB* _localDB = nullptr;
   CurrencyManager* _currencyManager = nullptr;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Gameplay/Units/UnitRoster.h"
 #include "Menu/Deck/DeckCard.h"
 #include "Menu/Deck/RectDropInBoom.h"
@@ -109,6 +111,77 @@ TEST_F(DeckCardTest, AUnitAtItsCapIsNotCharged) {
   EXPECT_EQ(m.db->GameData()->Coins, 100);
   EXPECT_EQ(m.currency->Coins, 100);
   EXPECT_EQ(knight.CurrentLevel(), 1);
+}
+
+TEST_F(DeckCardTest, NothingIsPaidForALevelThatIsNotGiven) {
+  // Each case leaves a card with a price on show but no level to give for it.
+  struct Case {
+    const char* what;
+    std::function<void(BattleUnit& knight, DeckCard& card)> arrange;
+  };
+  const std::vector<Case> cases = {
+      {"no save record", [this](BattleUnit&, DeckCard&) { m.Record("Knight").Id = "Gone"; }},
+      {"a stale price from the unit shown before",
+       [this](BattleUnit& knight, DeckCard& card) {
+         BattleUnit& top = m.Walker("Top", {0, 10}, 5);
+         top.SetCurrentLevel(1);
+         card.Init(&top, 1, 5, true);  // no next price: the card keeps the knight's 10
+         (void)knight;
+       }},
+      {"at MaxLevel", [this](BattleUnit& knight, DeckCard& card) {
+         knight.SetCurrentLevel(1);
+         m.Record("Knight").Level = 1;
+         card.UpdateUI();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SerializableGameUnits& record = m.db->GameData()->Units[0];
+    record.Id = "Knight";
+    record.Level = 0;
+    BattleUnit& knight = m.Walker("Knight", {0, 10, 25, 40}, 1);
+    m.SetCoins(100);
+    DeckCard& card = Card();
+    card.Init(&knight, 0, 1, true);
+    card.UpdateUI();
+    ASSERT_EQ(card.Price(), 10);
+    c.arrange(knight, card);
+    card.TryUpgrade();
+    EXPECT_EQ(m.db->GameData()->Coins, 100);
+    EXPECT_EQ(m.currency->Coins, 100);
+    EXPECT_FALSE(m.h.log().Contains("[CurrencyManager]"));
+  }
+}
+
+TEST_F(DeckCardTest, AKindThatCannotBeUpgradedShowsNoButtonAndNoPrice) {
+  BattleUnit& knight = m.Walker("Knight", {0, 10, 25}, 2);
+  BattleUnit& tower = m.Walker("Tower", {}, 2);
+  m.SetCoins(100);
+  DeckCard& card = Card();
+  card.Init(&knight, 0, 2, true);
+  card.UpdateUI();
+  ASSERT_TRUE(Shown(card.UpgradeButton));
+  card.Init(&tower, 0, 2, true);
+  card.UpdateUI();
+  EXPECT_FALSE(Shown(card.UpgradeButton));
+  EXPECT_FALSE(Shown(card.MaxButton));
+  EXPECT_EQ(card.PriceText->text(), "");
+  EXPECT_EQ(card.UpgradePrice, -1);
+  card.TryUpgrade();
+  EXPECT_EQ(m.db->GameData()->Coins, 100);
+  EXPECT_EQ(tower.CurrentLevel(), 0);
+}
+
+TEST_F(DeckCardTest, AnUpgradeReachesTheBattleDeckAtOnce) {
+  BattleUnit& knight = m.Walker("Knight", {0, 10, 25}, 2);
+  m.deck->SetDeck({&knight.gameObject()});
+  ASSERT_EQ(m.deck->Levels, std::vector<int>{0});
+  m.SetCoins(30);
+  DeckCard& card = Card();
+  card.Init(&knight, 0, 2, true);
+  card.UpdateUI();
+  card.TryUpgrade();
+  EXPECT_EQ(m.deck->Levels, std::vector<int>{1}) << "the next battle plays the new level";
 }
 
 TEST_F(DeckCardTest, UpgradeAttemptEndsTheDeckTutorialStepEvenWithoutCoins) {

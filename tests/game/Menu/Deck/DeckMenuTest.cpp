@@ -246,6 +246,50 @@ TEST_F(DeckMenuTest, PopupOfStructures) {
   EXPECT_EQ(popup->_costText->text(), "5");
 }
 
+TEST_F(DeckMenuTest, PopupUpgradesReachTheBattleDeckAndPayOnlyForWhatTheyGive) {
+  BattleUnit& stray = m.Walker("Stray", {0, 5, 10}, 2, {10, 11, 12}, {50, 55, 60}, 2);
+  BattleUnit& fixed = m.Walker("Fixed", {}, 2, {10, 11, 12}, {50, 55, 60}, 2);
+  Make();
+  m.SetCoins(100);
+  m.Publish<DeckTabOpenEvent>();
+  ASSERT_EQ(DeckIds(), (std::vector<std::string>{"A", "B"}));
+  Slot(1).Select();
+  popup->UpgradeCard();
+  EXPECT_EQ(m.deck->Levels, (std::vector<int>{0, 1})) << "the battle after an upgrade plays the new level";
+
+  popup->SetContext(nullptr, &stray, false);  // a unit with no save record
+  ASSERT_TRUE(popup->_upgradeButton->gameObject().activeSelf());
+  popup->UpgradeCard();
+  EXPECT_EQ(m.db->GameData()->Coins, 90);
+  EXPECT_EQ(stray.CurrentLevel(), 0);
+
+  popup->SetContext(nullptr, &fixed, false);  // no cost table: nothing to buy, nothing left over
+  EXPECT_FALSE(popup->_upgradeButton->gameObject().activeSelf());
+  EXPECT_FALSE(popup->_maxUpgradeButton->gameObject().activeSelf());
+  EXPECT_EQ(popup->_priceText->text(), "");
+  EXPECT_EQ(popup->_damageText->text(), "10");
+  popup->UpgradeCard();
+  EXPECT_EQ(m.db->GameData()->Coins, 90);
+}
+
+TEST_F(DeckMenuTest, OutOfRangeSavedLevelsAreShownAsTheNearestLevelWithOneWarning) {
+  m.Record("A").Level = 12;  // the cap is 2
+  m.Record("B").Level = -3;
+  Make();
+  m.Publish<DeckTabOpenEvent>();
+  EXPECT_EQ(Slot(0).LevelText->text(), "3");
+  EXPECT_EQ(Slot(1).LevelText->text(), "1");
+  EXPECT_EQ(m.Record("A").Level, 2);
+  EXPECT_EQ(m.Record("B").Level, 0);
+  EXPECT_EQ(m.deck->Levels, (std::vector<int>{2, 0}));
+  Slot(0).Select();
+  EXPECT_EQ(popup->_damageText->text(), "15");
+  EXPECT_EQ(popup->_healthText->text(), "150");
+  EXPECT_TRUE(popup->_maxUpgradeButton->gameObject().activeSelf());
+  m.Publish<DeckTabOpenEvent>();
+  EXPECT_EQ(m.h.log().Count(engine::LogLevel::Warning, "[SavedLevel]"), 2) << "one warning per record, not one per opening";
+}
+
 TEST_F(DeckMenuTest, PerLevelListsShorterThanThePriceTableReadAsZero) {
   BattleUnit& scout = m.Walker("Scout", {0, 5, 10}, 2, {10}, {});
   Make();

@@ -50,6 +50,22 @@ TEST_F(BaseMenuTest, ANewSaveShowsLevelZeroEmptyBarsAndTheFirstPrices) {
   EXPECT_FALSE(bar.badges->_basePanelNotif->activeSelf());
 }
 
+TEST_F(BaseMenuTest, OutOfRangeSavedLevelsShowTheNearestLevel) {
+  GameData& d = *m.db->GameData();
+  d.CurrentBaseCoinGenProgress = -1;
+  d.CurrentBaseHealthProgress = 12;
+  m.SetGems(100);
+  Make();
+  EXPECT_EQ(base->CoinGen.ProgressText->text(), "0 / 4");
+  EXPECT_FLOAT_EQ(base->CoinGen.FillBar->fillAmount(), 0);
+  EXPECT_TRUE(Shown(base->CoinGen.UpgradeButton)) << "level 0 can still be raised";
+  EXPECT_EQ(base->CoinGen.CostText->text(), "5");
+  EXPECT_EQ(base->Health.ProgressText->text(), "4 / 4");
+  EXPECT_TRUE(Shown(base->Health.MaxButton));
+  EXPECT_EQ(d.CurrentBaseHealthProgress, 4);
+  EXPECT_EQ(m.h.log().Count(engine::LogLevel::Warning, "[SavedLevel]"), 2);
+}
+
 TEST_F(BaseMenuTest, BadgeAtCreationWhenATrackIsAffordable) {
   m.SetGems(7);
   Make();
