@@ -45,6 +45,31 @@ const std::filesystem::path& Application::assetsPath() {
 
 std::string Application::Platform() const { return SDL_GetPlatform(); }
 
+namespace {
+
+// SDL hands a link to xdg-open on Linux and reports success whether or not it could start it, so
+// look for it on the PATH first.
+bool CanLaunchBrowser() {
+#if defined(__linux__)
+  const char* path = std::getenv("PATH");
+  if (!path) return false;
+  std::string dirs = path;
+  for (size_t start = 0; start <= dirs.size();) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    std::error_code ec;
+    if (end > start && std::filesystem::exists(std::filesystem::path(dirs.substr(start, end - start)) / "xdg-open", ec))
+      return true;
+    start = end + 1;
+  }
+  return false;
+#else
+  return true;
+#endif
+}
+
+}  // namespace
+
 bool Application::OpenURL(const std::string& url) {
   std::string lower = url.substr(0, 8);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -56,6 +81,10 @@ bool Application::OpenURL(const std::string& url) {
   if (urlOpener_) {
     urlOpener_(url);
     return true;
+  }
+  if (!CanLaunchBrowser()) {
+    Log::Warning("No browser can be opened here; the link is {0}", url);
+    return false;
   }
   if (SDL_OpenURL(url.c_str()) != 0) {
     Log::Warning("Could not open link {0}: {1}", url, SDL_GetError());

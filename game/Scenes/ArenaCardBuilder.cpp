@@ -5,6 +5,7 @@
 #include "ArenaSystem/ArenaPanel.h"
 #include "ArenaSystem/RewardsController.h"
 #include "Core/UI/UiFactory.h"
+#include "Scenes/MenuButtons.h"
 #include "engine/core/object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -94,7 +95,7 @@ ArenaPanel& ArenaCardBuilder::Build(engine::RectTransform& parent, int index) {
 
   auto& rewardsRect = UiFactory::Rect(card, "Rewards", {0.5f, 0.5f}, {0, -320}, {660, 200});
   UiFactory::Image(rewardsRect, kChip, UiFactory::Rounded(rewardsRect, 36));
-  auto& flip = rewardsRect.gameObject().AddComponent<engine::Button>();
+  auto& flip = MenuButtons::CardPress(rewardsRect);
   engine::Handle<ArenaPanel> self(&panel);
   flip.onClick.AddListener([self] {
     if (auto* p = self.Get()) p->OnClickRewards();

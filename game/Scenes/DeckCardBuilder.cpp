@@ -3,6 +3,7 @@
 #include "Menu/Deck/DeckCard.h"
 #include "Menu/Deck/RectDropInBoom.h"
 #include "Core/UI/UiFactory.h"
+#include "Scenes/MenuButtons.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -21,7 +22,7 @@ const engine::Color kGreen = engine::Color::FromBytes(60, 190, 90);
 
 engine::Button& MakeButton(engine::RectTransform& rt, engine::Color color) {
   UiFactory::Image(rt, color, UiFactory::Rounded(rt, 18));
-  return rt.gameObject().AddComponent<engine::Button>();
+  return MenuButtons::Pressable(rt);
 }
 
 }  // namespace
@@ -29,7 +30,7 @@ engine::Button& MakeButton(engine::RectTransform& rt, engine::Color color) {
 DeckCard& DeckCardBuilder::Build(engine::RectTransform& parent, const std::string& name, engine::Vector2 anchor,
                                  engine::Vector2 position, engine::Vector2 size, bool withButtons) {
   engine::RectTransform& root = UiFactory::Rect(parent, name, anchor, position, size);
-  auto& press = root.gameObject().AddComponent<engine::Button>();
+  auto& press = MenuButtons::CardPress(root);
   press.transition = engine::Button::Transition::None;
 
   engine::RectTransform& pivot = UiFactory::Stretch(root, "AnimPivot");

@@ -7,6 +7,7 @@
 #include "Menu/Deck/UpgradeCardPopup.h"
 #include "Scenes/DeckCardBuilder.h"
 #include "Core/UI/UiFactory.h"
+#include "Scenes/MenuButtons.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -42,14 +43,6 @@ engine::Text& Title(engine::RectTransform& parent, const std::string& text, floa
 
 float SlotX(int column) { return (column - 1.5f) * 240; }
 
-engine::Button& TextButton(engine::RectTransform& parent, const std::string& name, const std::string& label,
-                           engine::Vector2 anchor, engine::Vector2 pos, engine::Vector2 size, engine::Color color) {
-  auto& rt = UiFactory::Rect(parent, name, anchor, pos, size);
-  UiFactory::Image(rt, color, UiFactory::Rounded(rt, 20));
-  UiFactory::Label(UiFactory::Stretch(rt, "Label"), label, 38, engine::Color::White(), engine::TextAnchor::MiddleCenter,
-                   true);
-  return rt.gameObject().AddComponent<engine::Button>();
-}
 
 engine::Template RowTemplate() {
   return {"CollectionRow", [](engine::Object& root) {
@@ -153,7 +146,7 @@ DeckMenu& DeckTabBuilder::Build(engine::RectTransform& area, const Data& data) {
   UiFactory::Image(arrow, engine::Color::FromBytes(255, 204, 64), UiFactory::Icon(arrow, "arrow")).raycastTarget = false;
   arrow.transform().setLocalEulerAngles({0, 0, 90});
   menu._arrow = &arrow;
-  engine::Button& cancel = TextButton(equipBar, "Cancel", "Cancel", {0.5f, 0.5f}, {220, -20}, {300, 100},
+  engine::Button& cancel = MenuButtons::TextButton(equipBar, "Cancel", "Cancel", {0.5f, 0.5f}, {220, -20}, {300, 100},
                                       engine::Color::FromBytes(200, 70, 70));
   engine::Handle<DeckMenu> handle(menu);
   cancel.onClick.AddListener([handle] {
@@ -203,7 +196,7 @@ UpgradeCardPopup& DeckTabBuilder::BuildUpgradePopup(engine::RectTransform& canva
 
   auto& up = UiFactory::Rect(root, "UpgradeButton", {0.5f, 0.0f}, {-170, 110}, {380, 120});
   UiFactory::Image(up, engine::Color::FromBytes(60, 190, 90), UiFactory::Rounded(up, 24));
-  auto& upgrade = up.gameObject().AddComponent<engine::Button>();
+  auto& upgrade = MenuButtons::Pressable(up);
   auto& coin = UiFactory::Rect(up, "Coin", {0.2f, 0.5f}, {0, 0}, {64, 64});
   UiFactory::Image(coin, engine::Color::FromBytes(255, 204, 64), UiFactory::Icon(coin, "coin")).raycastTarget = false;
   popup._priceText = &UiFactory::Label(UiFactory::Rect(up, "Price", {0.62f, 0.5f}, {0, 0}, {240, 90}), "0", 46,
@@ -219,13 +212,13 @@ UpgradeCardPopup& DeckTabBuilder::BuildUpgradePopup(engine::RectTransform& canva
   UiFactory::Image(maxRect, engine::Color::FromBytes(120, 120, 140), UiFactory::Rounded(maxRect, 24));
   UiFactory::Label(UiFactory::Stretch(maxRect, "Label"), "MAX", 46, engine::Color::White(),
                    engine::TextAnchor::MiddleCenter, true);
-  popup._maxUpgradeButton = &maxRect.gameObject().AddComponent<engine::Button>();
-  popup._equipButton = &TextButton(root, "EquipButton", "Equip", {0.5f, 0.0f}, {220, 110}, {300, 120},
+  popup._maxUpgradeButton = &MenuButtons::Pressable(maxRect);
+  popup._equipButton = &MenuButtons::TextButton(root, "EquipButton", "Equip", {0.5f, 0.0f}, {220, 110}, {300, 120},
                                    engine::Color::FromBytes(70, 130, 230));
   popup._equipButton->onClick.AddListener([handle] {
     if (UpgradeCardPopup* p = handle.Get()) p->EquipCard();
   });
-  TextButton(root, "Close", "X", {1.0f, 1.0f}, {-70, -70}, {90, 90}, engine::Color::FromBytes(200, 70, 70))
+  MenuButtons::TextButton(root, "Close", "X", {1.0f, 1.0f}, {-70, -70}, {90, 90}, engine::Color::FromBytes(200, 70, 70))
       .onClick.AddListener(close);
   popup.Clip = canvas.world().Service<engine::AudioSystem>().Clip("coin");
   dim.gameObject().SetActive(false);

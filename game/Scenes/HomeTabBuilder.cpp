@@ -8,6 +8,7 @@
 #include "Menu/Home/HomeMenu.h"
 #include "Scenes/ArenaCardBuilder.h"
 #include "Core/UI/UiFactory.h"
+#include "Scenes/MenuButtons.h"
 #include "engine/core/object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -110,7 +111,7 @@ HomeTabBuilder::Result HomeTabBuilder::Build(engine::RectTransform& parent, cons
 
   auto& playRect = UiFactory::Rect(tab, "PlayButton", {0.5f, 0.5f}, {0, -660}, {560, 170});
   UiFactory::Image(playRect, Color::FromBytes(70, 200, 90), UiFactory::Rounded(playRect, 56));
-  auto& play = playRect.gameObject().AddComponent<engine::Button>();
+  auto& play = MenuButtons::Pressable(playRect, ButtonClick::ButtonAnimationType::Breathing);
   manager._playButton = &play;
   Label(playRect, "PlayLabel", {0, 0}, {520, 130}, 84, "PLAY");
   auto& locked = Label(playRect, "LockedLabel", {0, 0}, {520, 150}, 40, "");

@@ -1,5 +1,7 @@
 #include "Scenes/MenuScene.h"
 
+#include <type_traits>
+
 #include "ArenaSystem/ArenaProgressController.h"
 #include "ArenaSystem/ArenaProps.h"
 #include "ArenaSystem/UnlockedCardAnimator.h"
@@ -9,11 +11,14 @@
 #include "Core/UI/BackgroundCover.h"
 #include "Core/UIParticle.h"
 #include "Menu/Base/MenuLifetimeScope.h"
+#include "Menu/Common/CoinsView.h"
+#include "Menu/Common/CurrencyView.h"
 #include "Scenes/DeckCardBuilder.h"
 #include "Menu/Home/HomeMenu.h"
 #include "Scenes/HomeTabBuilder.h"
 #include "Scenes/MenuTabsBuilder.h"
 #include "Core/UI/UiFactory.h"
+#include "Scenes/MenuButtons.h"
 #include "Utils/ParticleIds.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/scene.h"
@@ -45,6 +50,10 @@ Counter& CounterChip(engine::RectTransform& canvas, const char* name, float x, c
   auto& counter = chip.gameObject().AddComponent<Counter>();
   counter._text = &label;
   iconOut = &iconRect;
+  if constexpr (std::is_same_v<Counter, CoinTextController>)
+    chip.gameObject().AddComponent<CoinsView>().CoinsText = &label;
+  else
+    chip.gameObject().AddComponent<CurrencyView>().GemsText = &label;
   return counter;
 }
 
@@ -102,7 +111,7 @@ UnlockedCardsPopup& Popup(engine::RectTransform& canvas) {
                                           DeckCardBuilder::Build(slot, "Card", {0.5f, 0.5f}, {0, 0}, {220, 300}, false);
                                         }};
   engine::Handle<UnlockedCardsPopup> self(&popup);
-  close.gameObject().AddComponent<engine::Button>().onClick.AddListener([self] {
+  MenuButtons::Pressable(close, ButtonClick::ButtonAnimationType::Heartbeat).onClick.AddListener([self] {
     if (auto* p = self.Get()) p->Hide();
   });
   panel.gameObject().SetActive(false);

@@ -6,12 +6,12 @@
 #include "Gameplay/AI/AIBrain.h"
 #include "Menu/Base/BaseMenu.h"
 #include "Gameplay/Units/UnitRoster.h"
-#include "Menu/Common/ButtonClick.h"
 #include "Menu/Deck/DeckMenu.h"
 #include "Menu/Deck/UpgradeCardPopup.h"
 #include "Menu/TabElevator.h"
 #include "Menu/TabNavigatorPanel.h"
 #include "Scenes/DeckTabBuilder.h"
+#include "Scenes/MenuButtons.h"
 #include "Scenes/MenuUnitCatalogue.h"
 #include "Core/UI/UiFactory.h"
 #include "SettingsSystem/SettingsPopup.h"
@@ -32,21 +32,6 @@ const engine::Color kPanel = engine::Color::FromBytes(20, 34, 64, 235);
 const engine::Color kGem = engine::Color::FromBytes(120, 220, 255);
 const engine::Color kGreen = engine::Color::FromBytes(60, 190, 90);
 
-engine::Button& Pressable(engine::RectTransform& rt) {
-  auto& button = rt.gameObject().AddComponent<engine::Button>();
-  auto& click = rt.gameObject().AddComponent<ButtonClick>();
-  click._clickSound = rt.world().Service<engine::AudioSystem>().Clip("click");
-  return button;
-}
-
-engine::Button& TextButton(engine::RectTransform& parent, const std::string& name, const std::string& label,
-                           engine::Vector2 anchor, engine::Vector2 pos, engine::Vector2 size, engine::Color color) {
-  auto& rt = UiFactory::Rect(parent, name, anchor, pos, size);
-  UiFactory::Image(rt, color, UiFactory::Rounded(rt, 20));
-  UiFactory::Label(UiFactory::Stretch(rt, "Label"), label, 38, engine::Color::White(), engine::TextAnchor::MiddleCenter,
-                   true);
-  return Pressable(rt);
-}
 
 engine::Object& Badge(engine::RectTransform& tab) {
   auto& rt = UiFactory::Rect(tab, "Badge", {0.85f, 0.85f}, {0, 0}, {48, 48});
@@ -85,7 +70,7 @@ BaseMenu::Track TrackRow(engine::RectTransform& parent, const std::string& title
 
   auto& up = UiFactory::Rect(row, "UpgradeButton", {1.0f, 0.5f}, {-150, 0}, {240, 120});
   UiFactory::Image(up, kGreen, UiFactory::Rounded(up, 24));
-  engine::Button& upgrade = Pressable(up);
+  engine::Button& upgrade = MenuButtons::Pressable(up);
   upgrade.onClick.AddListener(std::move(onUpgrade));
   auto& gem = UiFactory::Rect(up, "Gem", {0.25f, 0.5f}, {0, 0}, {56, 56});
   UiFactory::Image(gem, kGem, UiFactory::Icon(gem, "gem")).raycastTarget = false;
@@ -99,7 +84,7 @@ BaseMenu::Track TrackRow(engine::RectTransform& parent, const std::string& title
   UiFactory::Image(maxRect, engine::Color::FromBytes(120, 120, 140), UiFactory::Rounded(maxRect, 24));
   UiFactory::Label(UiFactory::Stretch(maxRect, "Label"), "MAX", 44, engine::Color::White(),
                    engine::TextAnchor::MiddleCenter, true);
-  track.MaxButton = &maxRect.gameObject().AddComponent<engine::Button>();
+  track.MaxButton = &MenuButtons::Pressable(maxRect);
   return track;
 }
 
@@ -110,7 +95,7 @@ void Switch(engine::RectTransform& parent, const std::string& name, float y, eng
                    engine::Color::White(), engine::TextAnchor::MiddleLeft, true);
   auto& track = UiFactory::Rect(parent, name, {0.5f, 0.5f}, {220, y}, {150, 76});
   bg = &UiFactory::Image(track, engine::Color::FromBytes(80, 110, 160), UiFactory::Rounded(track, 38));
-  Pressable(track).onClick.AddListener(std::move(onPress));
+  MenuButtons::Pressable(track).onClick.AddListener(std::move(onPress));
   auto& handle = UiFactory::Rect(track, "Knob", {0.5f, 0.5f}, {-35, 0}, {64, 64});
   UiFactory::Image(handle, engine::Color::White(), UiFactory::Icon(handle, "circle")).raycastTarget = false;
   knob = &handle;
@@ -137,24 +122,33 @@ MenuTabsBuilder::Built MenuTabsBuilder::BuildAll(engine::RectTransform& canvas,
   DeckTabBuilder::Data data;
   std::vector<std::shared_ptr<const AIBrain>> brains;
   if (roster) data.units = MenuUnitCatalogue::Build(world, *roster);
-  for (const auto& arena : arenas) {
+  for (size_t i = 0; i < arenas.size(); ++i) {
+    const auto& arena = arenas[i];
     if (!arena) continue;
     data.arenaNames.push_back(arena->Name);
-    std::vector<engine::Handle<engine::Object>> rewards;
-    for (const std::string& id : arena->Rewards)
-      if (engine::Object* unit = MenuUnitCatalogue::Find(data.units, id)) rewards.emplace_back(unit);
-    data.rewardsPerArena.push_back(std::move(rewards));
+    // The deck tab's section a holds what becomes usable once arena a + 1 is unlocked: the cards
+    // that arena's unlock pops up. The first arena is open from the start and pops nothing up.
+    if (i > 0) {
+      std::vector<engine::Handle<engine::Object>> rewards;
+      for (const std::string& id : arena->Rewards)
+        if (engine::Object* unit = MenuUnitCatalogue::Find(data.units, id)) rewards.emplace_back(unit);
+      data.rewardsPerArena.push_back(std::move(rewards));
+    }
     for (const auto& brain : arena->AIBrains)
       if (brain && std::find(brains.begin(), brains.end(), brain) == brains.end()) brains.push_back(brain);
   }
-  // The last arena's rewards are never listed: nothing unlocks after it.
-  if (!data.rewardsPerArena.empty()) data.rewardsPerArena.pop_back();
   built.deck = &DeckTabBuilder::Build(area, data);
   built.bar = BuildTabBar(canvas);
   built.popup = &DeckTabBuilder::BuildUpgradePopup(canvas);
   built.settings = &BuildSettingsPopup(canvas, PrivacyUrl());
-  BuildSettingsButton(canvas, *built.settings);
+  engine::RectTransform& gear = BuildSettingsButton(canvas, *built.settings);
+  // Under the first popup's dimmer: every popup covers the gear like the rest of the menu.
+  if (engine::Object* dim = built.popup->_bg.Get()) gear.SetSiblingIndex(dim->transform().GetSiblingIndex());
   built.aiDeckPanel = &BuildAIDeckPanel(canvas, brains);
+#ifdef QUORVANE_DEV_TOOLS
+  engine::RectTransform& ai = BuildAIDeckPanelButton(canvas, *built.aiDeckPanel);
+  ai.SetSiblingIndex(gear.GetSiblingIndex());
+#endif
   return built;
 }
 
@@ -193,7 +187,7 @@ MenuTabsBuilder::TabBar MenuTabsBuilder::BuildTabBar(engine::RectTransform& canv
     UiFactory::Label(UiFactory::Rect(tab, "Label", {0.5f, 0.15f}, {0, 0}, {190, 44}), s.name, 32,
                      engine::Color::White(), engine::TextAnchor::MiddleCenter, true);
     auto open = s.open;
-    engine::Button& button = Pressable(tab);
+    engine::Button& button = MenuButtons::Pressable(tab);
     button.onClick.AddListener([handle, open] {
       if (TabNavigatorPanel* p = handle.Get()) (p->*open)();
     });
@@ -279,25 +273,40 @@ SettingsPopup& MenuTabsBuilder::BuildSettingsPopup(engine::RectTransform& canvas
   Switch(root, "Music", 180, popup._musicBg, popup._musicHandle, call(&SettingsPopup::OnClick_Music));
   Switch(root, "Sound", 40, popup._audioBg, popup._audioHandle, call(&SettingsPopup::OnClick_Audio));
   Switch(root, "Vibration", -100, popup._vibrationBg, popup._vibrationHandle, call(&SettingsPopup::OnClick_Vibration));
-  TextButton(root, "PrivacyPolicy", "Privacy Policy", {0.5f, 0.0f}, {0, 130}, {520, 110},
+  MenuButtons::TextButton(root, "PrivacyPolicy", "Privacy Policy", {0.5f, 0.0f}, {0, 130}, {520, 110},
              engine::Color::FromBytes(70, 130, 230))
       .onClick.AddListener(call(&SettingsPopup::OnClick_PrivacyPolicy));
-  TextButton(root, "Close", "X", {1.0f, 1.0f}, {-70, -70}, {90, 90}, engine::Color::FromBytes(200, 70, 70))
+  MenuButtons::TextButton(root, "Close", "X", {1.0f, 1.0f}, {-70, -70}, {90, 90}, engine::Color::FromBytes(200, 70, 70))
       .onClick.AddListener(call(&SettingsPopup::OnClick_Close));
   dim.gameObject().SetActive(false);
   root.gameObject().SetActive(false);
   return popup;
 }
 
-void MenuTabsBuilder::BuildSettingsButton(engine::RectTransform& canvas, SettingsPopup& popup) {
+engine::RectTransform& MenuTabsBuilder::BuildSettingsButton(engine::RectTransform& canvas, SettingsPopup& popup) {
   auto& rt = UiFactory::Rect(canvas, "SettingsButton", {1.0f, 1.0f}, {-70, -90}, {96, 96});
   UiFactory::Image(rt, engine::Color::FromBytes(12, 18, 32, 220), UiFactory::Rounded(rt, 30));
   auto& gear = UiFactory::Rect(rt, "Gear", {0.5f, 0.5f}, {0, 0}, {70, 70});
   UiFactory::Image(gear, engine::Color::White(), UiFactory::Icon(gear, "gear")).raycastTarget = false;
   engine::Handle<SettingsPopup> handle(popup);
-  Pressable(rt).onClick.AddListener([handle] {
+  MenuButtons::Pressable(rt).onClick.AddListener([handle] {
     if (SettingsPopup* p = handle.Get()) p->Show();
   });
+  return rt;
+}
+
+engine::RectTransform& MenuTabsBuilder::BuildAIDeckPanelButton(engine::RectTransform& canvas, AIDeckPanel& panel) {
+  engine::Handle<engine::Object> root(&panel.gameObject());
+  auto toggle = [root] {
+    if (engine::Object* o = root.Get()) o->SetActive(!o->activeSelf());
+  };
+  engine::Button& open = MenuButtons::TextButton(canvas, "AIDeckPanelButton", "AI", {0.0f, 1.0f}, {70, -90},
+                                                 {96, 96}, engine::Color::FromBytes(120, 60, 160));
+  open.onClick.AddListener(toggle);
+  MenuButtons::TextButton(*panel.GetComponent<engine::RectTransform>(), "Close", "X", {1.0f, 1.0f}, {-45, -45},
+                          {70, 70}, engine::Color::FromBytes(200, 70, 70))
+      .onClick.AddListener(toggle);
+  return *open.GetComponent<engine::RectTransform>();
 }
 
 AIDeckPanel& MenuTabsBuilder::BuildAIDeckPanel(engine::RectTransform& canvas,
@@ -314,7 +323,7 @@ AIDeckPanel& MenuTabsBuilder::BuildAIDeckPanel(engine::RectTransform& canvas,
                      engine::TextAnchor::MiddleLeft, true);
     UiFactory::Label(UiFactory::Rect(b, "Deck", {0.72f, 0.5f}, {0, 0}, {480, 200}), "", 22, engine::Color::White(),
                      engine::TextAnchor::MiddleLeft);
-    auto& button = Pressable(b);
+    auto& button = MenuButtons::Pressable(b);
     int index = static_cast<int>(i);
     button.onClick.AddListener([handle, index] {
       if (AIDeckPanel* p = handle.Get()) p->SelectAIBrain(index);

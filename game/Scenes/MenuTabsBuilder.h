@@ -69,9 +69,11 @@ class MenuTabsBuilder {
   static TabBar BuildTabBar(engine::RectTransform& canvas);
   static BaseMenu& BuildBaseTab(engine::RectTransform& area, const BaseUnitProps& props);
   static SettingsPopup& BuildSettingsPopup(engine::RectTransform& canvas, const std::string& privacyUrl);
-  static void BuildSettingsButton(engine::RectTransform& canvas, SettingsPopup& popup);
+  static engine::RectTransform& BuildSettingsButton(engine::RectTransform& canvas, SettingsPopup& popup);
   static AIDeckPanel& BuildAIDeckPanel(engine::RectTransform& canvas,
                                        const std::vector<std::shared_ptr<const AIBrain>>& brains);
+  // Development builds only: a corner button that opens and closes the opponent-deck panel.
+  static engine::RectTransform& BuildAIDeckPanelButton(engine::RectTransform& canvas, AIDeckPanel& panel);
 };
 
 }  // namespace Quorvane

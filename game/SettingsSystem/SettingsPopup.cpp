@@ -10,7 +10,8 @@ void SettingsPopup::OnClick_PrivacyPolicy() {
     engine::Log::Warning("[Settings] No privacy policy address is set");
     return;
   }
-  world().application().OpenURL(_privacyUrl);
+  if (!world().application().OpenURL(_privacyUrl))
+    engine::Log::Warning("[Settings] The privacy policy could not be opened; it is at {0}", _privacyUrl);
 }
 
 }  // namespace Quorvane

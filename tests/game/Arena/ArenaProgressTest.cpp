@@ -5,6 +5,9 @@
 #include "ArenaSystem/UnlockedCardsPopup.h"
 #include "CoinSystem/CoinTextController.h"
 #include "MenuFixture.h"
+#include "Menu/Deck/DeckCard.h"
+#include "Menu/TabNavigatorPanel.h"
+#include "Gameplay/Interfaces/IMapUnit.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
@@ -78,6 +81,38 @@ TEST_F(ArenaProgressTest, RewardThenUnlockThenPopupEachSavedWhenApplied) {
   EXPECT_EQ(Data().Gems, 25);
   EXPECT_EQ(Data().CurrentArenaIndex, 1);
   EXPECT_FALSE(Popup().gameObject().activeSelf());
+}
+
+TEST_F(ArenaProgressTest, EachUnlockPopsUpTheCardsItMakesUsableInTheDeck) {
+  struct Case {
+    int arena;
+    int total;
+    std::vector<std::string> cards;
+  };
+  const std::vector<Case> cases = {{1, 150, {"Knight", "Catapult"}}, {2, 450, {"CannonTower"}}};
+  Given([](GameData& d) {
+    for (const char* id : {"Knight", "Catapult", "CannonTower"}) d.Units.push_back({id, 0, false, false});
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arena);
+    Given([&c](GameData& d) {
+      d.TotalTrophies = c.total;
+      for (int i = 0; i < c.arena; ++i) d.Arenas[static_cast<size_t>(i)].IsUnlocked = d.Arenas[static_cast<size_t>(i)].IsUnlockedShown = true;
+      d.CurrentArenaIndex = c.arena - 1;
+    });
+    Enter();
+    RunTo(4.3);
+    ASSERT_TRUE(Popup().gameObject().activeSelf());
+    std::vector<std::string> shown;
+    for (const auto& card : Popup().Cards) shown.push_back(card && card->Unit ? card->Unit->Id() : "?");
+    EXPECT_EQ(shown, c.cards) << "the popup names the cards the unlock makes usable";
+    h.world().FindObjectOfType<TabNavigatorPanel>(true)->OpenDeckPanel();
+    for (const std::string& id : c.cards) {
+      bool unlocked = false;
+      for (const auto& r : Saved().Units) unlocked = unlocked || (r.Id == id && r.Unlocked);
+      EXPECT_TRUE(unlocked) << id << " is usable once the deck tab opens";
+    }
+  }
 }
 
 TEST_F(ArenaProgressTest, OneUnlockPerVisitEvenWhenTheTotalReachesTwoArenas) {

@@ -78,6 +78,15 @@ TEST_F(SettingsTest, NoAddressOpensNothing) {
   EXPECT_TRUE(m.h.openedUrls().empty());
 }
 
+TEST_F(SettingsTest, ALinkThatCannotBeOpenedIsNamedInAWarning) {
+  Make("ftp://example.org/privacy");
+  popup->OnClick_PrivacyPolicy();
+  EXPECT_TRUE(m.h.openedUrls().empty());
+  EXPECT_EQ(m.h.log().Count(engine::LogLevel::Warning, "[Settings] The privacy policy could not be opened; it is at "
+                                                        "ftp://example.org/privacy"),
+            1);
+}
+
 struct FeedbackTest : ::testing::Test {
   MenuTestWorld m{{"A"}, {"A"}, 1};
   engine::PointerEventData e;
