@@ -92,11 +92,10 @@ void LocalDB::LoadGameData() {
   _dataLoaded = true;
 }
 
-void LocalDB::SaveGameData() {
-  if (!_gameData) return;
-  if (_saveBlocked) return;
+bool LocalDB::SaveGameData() {
+  if (!_gameData || _saveBlocked) return false;
   if (CurrencyManager::Instance) CurrencyManager::Instance->UpdateCoinsAndGems();
-  FileManager::WriteToFile(_gameDataFileName, _gameData->ToJson());
+  return FileManager::WriteToFile(_gameDataFileName, _gameData->ToJson());
 }
 
 }  // namespace Quorvane

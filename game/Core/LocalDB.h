@@ -25,7 +25,8 @@ class LocalDB : public engine::Component, public ProcessService<LocalDB> {
 
   void LoadGameData();
   // Refreshes the currency cache, then rewrites the whole file. Writes nothing before a load.
-  void SaveGameData();
+  // Whether the file now holds the record.
+  bool SaveGameData();
   void Dispose() { SaveGameData(); }
   static void Clear();
 

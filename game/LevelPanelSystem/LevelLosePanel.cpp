@@ -8,6 +8,7 @@
 #include "Core/LocalDB.h"
 #include "Core/Utils/Constants.h"
 #include "Gameplay/Common/BattleProperties.h"
+#include "Gameplay/Common/MatchState.h"
 #include "Gameplay/Common/MenuProperties.h"
 #include "Gameplay/Hexagon/Graph/HexGraph.h"
 #include "Gameplay/InputModule/CameraDragController.h"
@@ -23,14 +24,20 @@
 
 namespace Quorvane {
 
-void LevelLosePanel::Construct(const engine::Resolver& resolver) { _localDB = resolver.TryResolve<LocalDB>(); }
+void LevelLosePanel::Construct(const engine::Resolver& resolver) {
+  _localDB = resolver.TryResolve<LocalDB>();
+  _matchState = resolver.TryResolve<MatchState>();
+}
 
 void LevelLosePanel::Awake() { _cts = engine::CancellationSource{}; }
 
 void LevelLosePanel::OnDestroy() { _cts.Cancel(); }
 
 void LevelLosePanel::Open(bool isLose) {
-  if (!isLose) return;
+  // One opening per match, and only for the outcome that decided it.
+  if (!isLose || _opened) return;
+  if (_matchState && _matchState->Result() != MatchState::Outcome::Lost) return;
+  _opened = true;
   if (AudioManager* audio = AudioManager::Instance) audio->PlayOneShot(Clip, 1);
   if (CameraDragController* camera = world().FindObjectOfType<CameraDragController>()) camera->ZoomOut();
   if (HexGraph* graph = world().FindObjectOfType<HexGraph>()) graph->Paint(false);
@@ -60,8 +67,8 @@ void LevelLosePanel::ShowButtons() {
     // A lost first match leaves the tutorial to be played again, and coins and gems untouched.
     SerializableArena& record = data->Arenas[static_cast<size_t>(data->CurrentArenaIndex)];
     if (!record.IsRewardsShown) record.Trophies = std::max(0, record.Trophies - arena->LoseAmount);
-    _localDB->SaveGameData();
-    _settled = true;
+    _settled = _localDB->SaveGameData();
+    if (!_settled) engine::Log::Error("[LevelLosePanel] The result could not be saved");
   }
   if (engine::RectTransform* button = _homeButton.Get()) LevelPanelTweens::PopButton(*button, kButtonPause);
 }

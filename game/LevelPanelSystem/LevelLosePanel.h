@@ -18,6 +18,7 @@ class Text;
 namespace Quorvane {
 
 class LocalDB;
+class MatchState;
 
 // The defeat screen: paints the map in the opponent's colour at once; two seconds later reveals
 // itself, takes the arena's trophies, saves and offers the way home.
@@ -45,7 +46,10 @@ class LevelLosePanel : public engine::Component, public engine::Injectable {
   void ShowButtons();
 
   engine::Handle<LocalDB> _localDB;
+  MatchState* _matchState = nullptr;
   engine::CancellationSource _cts;
+  bool _opened = false;
+  // Set only once the save file holds the result.
   bool _settled = false;
 };
 

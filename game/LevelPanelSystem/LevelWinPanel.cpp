@@ -7,6 +7,7 @@
 #include "Core/LocalDB.h"
 #include "Core/Utils/Constants.h"
 #include "Gameplay/Common/BattleProperties.h"
+#include "Gameplay/Common/MatchState.h"
 #include "Gameplay/Common/MenuProperties.h"
 #include "Gameplay/Hexagon/Graph/HexGraph.h"
 #include "Gameplay/InputModule/CameraDragController.h"
@@ -22,14 +23,20 @@
 
 namespace Quorvane {
 
-void LevelWinPanel::Construct(const engine::Resolver& resolver) { _localDB = resolver.TryResolve<LocalDB>(); }
+void LevelWinPanel::Construct(const engine::Resolver& resolver) {
+  _localDB = resolver.TryResolve<LocalDB>();
+  _matchState = resolver.TryResolve<MatchState>();
+}
 
 void LevelWinPanel::Awake() { _cts = engine::CancellationSource{}; }
 
 void LevelWinPanel::OnDestroy() { _cts.Cancel(); }
 
 void LevelWinPanel::Open(bool isWin) {
-  if (!isWin) return;
+  // One opening per match, and only for the outcome that decided it.
+  if (!isWin || _opened) return;
+  if (_matchState && _matchState->Result() != MatchState::Outcome::Won) return;
+  _opened = true;
   if (AudioManager* audio = AudioManager::Instance) audio->PlayOneShot(Clip, 1);
   if (CameraDragController* camera = world().FindObjectOfType<CameraDragController>()) camera->ZoomOut();
   if (HexGraph* graph = world().FindObjectOfType<HexGraph>()) graph->Paint(true);
@@ -93,8 +100,8 @@ void LevelWinPanel::ShowButtons() {
       MenuProperties::CanShowGems = true;
       MenuProperties::GemAmount = BattleProperties::TutorialCompleteGemAmount;
     }
-    _localDB->SaveGameData();
-    _settled = true;
+    _settled = _localDB->SaveGameData();
+    if (!_settled) engine::Log::Error("[LevelWinPanel] The result could not be saved");
   }
   if (engine::RectTransform* button = _continueButton.Get()) LevelPanelTweens::PopButton(*button, kButtonPause);
 }

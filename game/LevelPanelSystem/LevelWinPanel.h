@@ -18,6 +18,7 @@ class Text;
 namespace Quorvane {
 
 class LocalDB;
+class MatchState;
 
 // The victory screen: paints the map in the player's colour at once; two seconds later reveals
 // itself, credits the trophies and the coin and gem rewards, saves and offers the way back.
@@ -47,7 +48,10 @@ class LevelWinPanel : public engine::Component, public engine::Injectable {
   void ShowButtons();
 
   engine::Handle<LocalDB> _localDB;
+  MatchState* _matchState = nullptr;
   engine::CancellationSource _cts;
+  bool _opened = false;
+  // Set only once the save file holds the result.
   bool _settled = false;
 };
 

@@ -6,8 +6,10 @@
 #include "Core/LocalDB.h"
 #include "Core/Utils/Constants.h"
 #include "Gameplay/Common/BattleProperties.h"
+#include "Gameplay/Common/MatchState.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/di/scope.h"
 
 namespace Quorvane {
 
@@ -28,7 +30,13 @@ void QuitGameOverlay::TakeLeavePenalty() {
   db->SaveGameData();
 }
 
+void QuitGameOverlay::Construct(const engine::Resolver& resolver) { _matchState = resolver.TryResolve<MatchState>(); }
+
 void QuitGameOverlay::OnClick_Yes() {
+  if (_matchState && _matchState->IsOver()) {
+    Hide();
+    return;
+  }
   TakeLeavePenalty();
   world().LoadScene(Constants::MenuScene);
 }

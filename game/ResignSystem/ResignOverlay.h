@@ -9,9 +9,11 @@ class Broker;
 
 namespace Quorvane {
 
+class MatchState;
 struct GameLostEvent;
 
-// Surrender confirmation: yes ends the match as an ordinary loss, with the defeat screen settling it.
+// Surrender confirmation: yes ends the match as an ordinary loss, with the defeat screen settling it;
+// once the match is decided it only closes.
 class ResignOverlay : public OverlayBehaviour, public engine::Injectable {
  public:
   void Construct(const engine::Resolver& resolver) override;
@@ -22,6 +24,7 @@ class ResignOverlay : public OverlayBehaviour, public engine::Injectable {
  private:
   // The battle scope's broker; it lives as long as the scene this overlay is in.
   engine::Broker<GameLostEvent>* _gameLostPublisher = nullptr;
+  MatchState* _matchState = nullptr;
 };
 
 }  // namespace Quorvane

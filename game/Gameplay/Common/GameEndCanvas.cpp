@@ -2,6 +2,7 @@
 
 #include "Core/Utils/Constants.h"
 #include "Gameplay/Common/GameScenePassData.h"
+#include "Gameplay/Common/MatchState.h"
 #include "Gameplay/Events/GameLostEvent.h"
 #include "Gameplay/Events/GameWonEvent.h"
 #include "Gameplay/Hexagon/Map/MapManager.h"
@@ -17,6 +18,7 @@ namespace Quorvane {
 
 void GameEndCanvas::Construct(const engine::Resolver& resolver) {
   _mapManager = resolver.TryResolve<MapManager>();
+  _matchState = resolver.TryResolve<MatchState>();
   _gameLostSubscriber = resolver.TryResolve<engine::Broker<GameLostEvent>>();
   _gameWonSubscriber = resolver.TryResolve<engine::Broker<GameWonEvent>>();
 }
@@ -35,11 +37,13 @@ void GameEndCanvas::Initialize() {
 void GameEndCanvas::Dispose() { _subscription.Dispose(); }
 
 void GameEndCanvas::OnGameWon(const GameWonEvent&) {
+  if (_matchState && !_matchState->ClaimEndScreen(MatchState::Outcome::Won)) return;
   gameObject().SetActive(true);
   if (LevelWinPanel* panel = _levelWinPanel.Get()) panel->Open(true);
 }
 
 void GameEndCanvas::OnGameLost(const GameLostEvent&) {
+  if (_matchState && !_matchState->ClaimEndScreen(MatchState::Outcome::Lost)) return;
   gameObject().SetActive(true);
   if (LevelLosePanel* panel = _levelLosePanel.Get()) panel->Open(true);
 }

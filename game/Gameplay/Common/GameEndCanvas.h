@@ -17,11 +17,13 @@ namespace Quorvane {
 class LevelLosePanel;
 class LevelWinPanel;
 class MapManager;
+class MatchState;
 struct GameLostEvent;
 struct GameWonEvent;
 
 // The end-of-match screen: hidden until the match is decided, then shows itself with the win or
-// the loss panel. Its handlers leave the battle with the map unloaded and the pools emptied.
+// the loss panel, once: a later match-end message opens nothing. Its handlers leave the battle
+// with the map unloaded and the pools emptied.
 class GameEndCanvas : public engine::Component,
                       public engine::Injectable,
                       public engine::IInitializable,
@@ -48,6 +50,7 @@ class GameEndCanvas : public engine::Component,
   engine::Task<> LeaveAsync(std::string scene);
 
   engine::Handle<MapManager> _mapManager;
+  MatchState* _matchState = nullptr;
   engine::Broker<GameLostEvent>* _gameLostSubscriber = nullptr;
   engine::Broker<GameWonEvent>* _gameWonSubscriber = nullptr;
   engine::Handle<LevelWinPanel> _levelWinPanel;

@@ -4,6 +4,7 @@
 #include "Currency/CurrencyManager.h"
 #include "Deck/Player/PlayerDeckManager.h"
 #include "Gameplay/Common/BattleSceneBuilder.h"
+#include "Gameplay/Common/MatchState.h"
 #include "Gameplay/Effects/FxPool.h"
 #include "Gameplay/Events/GameLostEvent.h"
 #include "Gameplay/GameResource/GameResourceManager.h"
@@ -62,6 +63,8 @@ void GameLifetimeScope::Configure() {
   RegisterBroker<GameStartEvent>();
   RegisterBroker<GameWonEvent>();
   RegisterBroker<GameLostEvent>();
+  // Made first when the scope is built, so it hears the deciding message before anyone else.
+  Register<MatchState>().AsEntryPoint();
   if (_references._mapManager) RegisterInstance(*_references._mapManager);
   if (_references._mapUnitsManager) RegisterInstance(*_references._mapUnitsManager).AsEntryPoint();
   if (_references._targetFindingManager) RegisterInstance(*_references._targetFindingManager).AsEntryPoint();

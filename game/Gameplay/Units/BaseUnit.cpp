@@ -5,6 +5,7 @@
 #include "Core/LocalDB.h"
 #include "Core/Utils/Constants.h"
 #include "Core/Utils/SetLayerRecursively.h"
+#include "Gameplay/Common/MatchState.h"
 #include "Gameplay/Events/GameLostEvent.h"
 #include "Gameplay/Events/GameStartEvent.h"
 #include "Gameplay/Events/GameWonEvent.h"
@@ -45,6 +46,7 @@ void BaseUnit::Construct(const engine::Resolver& resolver) {
   _gameResourceManager = resolver.TryResolve<GameResourceManager>();
   _healthBarCanvas = resolver.TryResolve<HealthBarCanvas>();
   _localDB = resolver.TryResolve<LocalDB>();
+  _matchState = resolver.TryResolve<MatchState>();
   _links = StructureUnitLinks::Resolve(resolver);
   _unitDestroyEventPublisher = resolver.TryResolve<engine::Broker<Events::UnitDestroyEvent>>();
   _gameWonEventPublisher = resolver.TryResolve<engine::Broker<GameWonEvent>>();
@@ -152,7 +154,11 @@ void BaseUnit::SetTeam(bool isPlayer) {
   CurrentHealth = p.HealthAmountAt(HealthLevel);
 }
 
-void BaseUnit::OnGameStart(const GameStartEvent&) { _isGameStarted = true; }
+void BaseUnit::OnGameStart(const GameStartEvent&) {
+  // No income or shooting comes back once the match is decided.
+  if (_matchState && _matchState->IsOver()) return;
+  _isGameStarted = true;
+}
 void BaseUnit::OnGameWon(const GameWonEvent&) { _isGameStarted = false; }
 void BaseUnit::OnGameLost(const GameLostEvent&) { _isGameStarted = false; }
 

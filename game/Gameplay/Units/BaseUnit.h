@@ -30,6 +30,7 @@ class HexGraph;
 class HexNodeBehaviour;
 class LocalDB;
 class MapManager;
+class MatchState;
 struct GameLostEvent;
 struct GameStartEvent;
 struct GameWonEvent;
@@ -146,6 +147,7 @@ class BaseUnit : public MapUnitFields<IBaseUnit>, public engine::Injectable {
   engine::Handle<GameResourceManager> _gameResourceManager;
   engine::Handle<HealthBarCanvas> _healthBarCanvas;
   engine::Handle<LocalDB> _localDB;
+  MatchState* _matchState = nullptr;
   StructureUnitLinks _links;
   engine::Broker<Events::UnitDestroyEvent>* _unitDestroyEventPublisher = nullptr;
   engine::Broker<GameWonEvent>* _gameWonEventPublisher = nullptr;

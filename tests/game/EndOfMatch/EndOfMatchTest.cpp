@@ -2,12 +2,14 @@
 // way back tells the menus.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "ArenaSystem/ArenaProps.h"
 #include "Core/LocalDB.h"
 #include "Gameplay/Common/BattleProperties.h"
 #include "Gameplay/Common/GameEndCanvas.h"
+#include "Gameplay/Common/MatchState.h"
 #include "Gameplay/Common/MenuProperties.h"
 #include "Gameplay/Events/GameLostEvent.h"
 #include "Gameplay/Events/GameWonEvent.h"
@@ -21,6 +23,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "tests/game/common/SavedGame.h"
 
 namespace Quorvane {
 namespace {
@@ -58,6 +61,7 @@ struct EndOfMatch : ::testing::Test {
       sc.RegisterInstance(*db);
       sc.RegisterBroker<GameWonEvent>();
       sc.RegisterBroker<GameLostEvent>();
+      sc.Register<MatchState>().AsEntryPoint();
       engine::Object& root = s.CreateObject("GameEndCanvas");
       canvas = &root.AddComponent<GameEndCanvas>();
       win = &s.CreateObject("Win", &root.transform()).AddComponent<LevelWinPanel>();
@@ -225,6 +229,54 @@ TEST_F(EndOfMatch, ContinueFromTheLossPanel) {
   EXPECT_TRUE(MenuProperties::CanShowProgressBar);
   h.Step(2);
   EXPECT_TRUE(menuLoaded);
+}
+
+// The first match-end message decides the match. A later one (a projectile still in flight, the
+// other headquarters, a resign after the end), before or after the settlement, opens no second
+// panel and settles nothing more.
+struct LaterMessage {
+  bool firstWon;
+  bool laterWon;
+};
+struct LaterMessages : EndOfMatch, ::testing::WithParamInterface<LaterMessage> {};
+
+TEST_P(LaterMessages, ChangeNothingOnDisk) {
+  const LaterMessage c = GetParam();
+  Data().IsGameplayTutorialCompleted = true;
+  Data().Arenas[0].Trophies = 100;
+  db->SaveGameData();
+  auto send = [&](bool won) { won ? Won() : Lost(); };
+  send(c.firstWon);
+  h.Step(Frames(1));
+  send(c.laterWon);
+  h.Step(Frames(2));
+  send(c.laterWon);
+  h.Step(Frames(3));
+
+  EXPECT_EQ(win->IsSettled(), c.firstWon);
+  EXPECT_EQ(lose->IsSettled(), !c.firstWon);
+  const GameData saved = testing::SavedGame();
+  EXPECT_EQ(saved.Arenas[0].Trophies, c.firstWon ? 130 : 80);
+  EXPECT_EQ(saved.TotalTrophies, c.firstWon ? 30 : 0);
+  EXPECT_EQ(saved.Coins, c.firstWon ? 50 : 0);
+  EXPECT_EQ(saved.Gems, c.firstWon ? 2 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstDecides, LaterMessages,
+                         ::testing::Values(LaterMessage{true, false}, LaterMessage{true, true},
+                                           LaterMessage{false, true}, LaterMessage{false, false}));
+
+TEST_F(EndOfMatch, AResultTheSaveFileDidNotTakeIsNotSettled) {
+  // A folder where the file should be: the write cannot replace it.
+  const auto path = FileManager::GetFullPath(LocalDB::_gameDataFileName);
+  std::filesystem::remove(path);
+  std::filesystem::create_directory(path);
+  Data().IsGameplayTutorialCompleted = true;
+  Won();
+  h.Step(Frames(2.1));
+  EXPECT_FALSE(win->IsSettled());
+  EXPECT_GE(h.log().Count(engine::LogLevel::Error, "could not be saved"), 1);
+  std::filesystem::remove_all(path);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "ArenaSystem/ArenaProps.h"
 #include "Core/Utils/Constants.h"
 #include "Gameplay/Common/BattleProperties.h"
+#include "Gameplay/Common/MatchState.h"
 #include "Gameplay/Events/GameLostEvent.h"
 #include "Gameplay/Events/GameWonEvent.h"
 #include "Gameplay/InputModule/InputManager.h"
@@ -39,6 +40,7 @@ struct BattleUiTest : ::testing::Test {
   BattleUiTest() {
     m.h.world().RegisterScene(Constants::MenuScene, [this](engine::Scene&) { menuLoaded = true; });
     m.scope->RegisterBroker<GameLostEvent>();
+    m.scope->Register<MatchState>().AsEntryPoint();
     lostSub = m.scope->Resolve<engine::Broker<GameLostEvent>>()->Subscribe([this](const GameLostEvent&) { ++lost; });
     m.Build([&] {
       engine::RectTransform& canvas = m.Ui("Canvas");
@@ -181,6 +183,22 @@ TEST_F(BattleUiTest, ResigningPublishesOneLossAndSlidesAway) {
   m.h.Step(m.h.FramesFor(0.3));
   EXPECT_FALSE(resign->gameObject().activeSelf());
   EXPECT_FALSE(menuLoaded);
+}
+
+TEST_F(BattleUiTest, OnceTheMatchIsDecidedNeitherConfirmationDoesAnything) {
+  Arena().Trophies = 50;
+  m.db->SaveGameData();
+  m.scope->Resolve<engine::Broker<GameLostEvent>>()->Publish(GameLostEvent{});
+  resign->Show();
+  resign->OnClick_Yes();
+  EXPECT_EQ(lost, 1) << "no second loss";
+  quit->Show();
+  quit->OnClick_Yes();
+  m.h.Step(m.h.FramesFor(0.3));
+  EXPECT_EQ(Arena().Trophies, 50);
+  EXPECT_EQ(m.Saved()["Arenas"][1]["Trophies"], 50);
+  EXPECT_FALSE(menuLoaded) << "the end screen leads back, not the leave confirmation";
+  EXPECT_FALSE(quit->gameObject().activeSelf());
 }
 
 TEST_F(BattleUiTest, ResignNoPublishesNothing) {

@@ -146,6 +146,13 @@ TEST_F(HeadquartersTest, IncomeOnlyBetweenTheStartAndTheEndOfTheMatch) {
   EXPECT_FALSE(enemy->IsGameStarted());
   h.Step(Frames(10));
   EXPECT_FLOAT_EQ(resources->PlayerResourceAmount, start + 2);
+
+  StartMatch();
+  EXPECT_FALSE(player->IsGameStarted()) << "a start after the end re-arms nothing";
+  EXPECT_FALSE(enemy->IsGameStarted());
+  h.Step(Frames(10));
+  EXPECT_FLOAT_EQ(resources->PlayerResourceAmount, start + 2);
+  EXPECT_FLOAT_EQ(resources->AIResourceAmount, aiStart + 2);
 }
 
 TEST_F(HeadquartersTest, TheFirstMatchStartsThreeQuartersOfTheWayToTheFirstIncome) {

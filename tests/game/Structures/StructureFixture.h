@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Core/LocalDB.h"
+#include "Gameplay/Common/MatchState.h"
 #include "Gameplay/Effects/FxPool.h"
 #include "Gameplay/Events/GameLostEvent.h"
 #include "Gameplay/Events/GameStartEvent.h"
@@ -189,6 +190,7 @@ struct StructureWorld : ::testing::Test {
       sc.RegisterBroker<GameStartEvent>();
       sc.RegisterBroker<GameWonEvent>();
       sc.RegisterBroker<GameLostEvent>();
+      sc.Register<MatchState>().AsEntryPoint();
       sc.Register<StructureUnitFactory>();
       sc.Register<BattleUnitFactory>();
       std::map<std::string, engine::Template> hq{{"PlayerBase", BaseUnitFactory::DefaultTemplate(baseProps, "PlayerHQ")},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Core/LocalDB.h"
+#include "Gameplay/Common/MatchState.h"
 #include "Gameplay/Events/GameLostEvent.h"
 #include "Gameplay/Events/GameStartEvent.h"
 #include "Gameplay/Events/GameWonEvent.h"
@@ -33,6 +34,7 @@ struct Clock : ::testing::Test {
     scope.RegisterBroker<GameStartEvent>();
     scope.RegisterBroker<GameWonEvent>();
     scope.RegisterBroker<GameLostEvent>();
+    scope.Register<MatchState>().AsEntryPoint();
     bag.Add(scope.Resolve<engine::Broker<GameWonEvent>>()->Subscribe([this](const GameWonEvent&) { ++won; }));
     bag.Add(scope.Resolve<engine::Broker<GameLostEvent>>()->Subscribe([this](const GameLostEvent&) { ++lost; }));
     graph = &h.world().CreateObject("Map").AddComponent<HexGraph>();
@@ -64,26 +66,30 @@ TEST(CountdownText, ShowsMinutesAndSecondsRoundedDown) {
   }
 }
 
-TEST_F(Clock, TieAtZeroWinsAndOneTileFewerLoses) {
-  for (auto [player, enemy, wins] : std::vector<std::tuple<int, int, bool>>{{28, 28, true}, {27, 28, false}, {30, 26, true}}) {
-    won = lost = 0;
-    graph->PlayerHexCount = player;
-    graph->EnemyHexCount = enemy;
-    MakeTimer(true, 1);
-    Start();
-    h.Step(h.FramesFor(1) - 1);
-    EXPECT_EQ(won + lost, 0);
-    h.Step(2);
-    EXPECT_EQ(won, wins ? 1 : 0) << player << " v " << enemy;
-    EXPECT_EQ(lost, wins ? 0 : 1) << player << " v " << enemy;
-    EXPECT_EQ(text->text(), "00:00");
-    EXPECT_FALSE(timer->IsRunning());
-    h.Step(h.FramesFor(2));
-    EXPECT_EQ(won + lost, 1);
-    h.world().Destroy(timer->gameObject());
-    h.Step();
-  }
+struct Tiles {
+  int player, enemy;
+  bool wins;
+};
+struct TimeOut : Clock, ::testing::WithParamInterface<Tiles> {};
+
+TEST_P(TimeOut, ATieWinsAndOneTileFewerLoses) {
+  const auto [player, enemy, wins] = GetParam();
+  graph->PlayerHexCount = player;
+  graph->EnemyHexCount = enemy;
+  MakeTimer(true, 1);
+  Start();
+  h.Step(h.FramesFor(1) - 1);
+  EXPECT_EQ(won + lost, 0);
+  h.Step(2);
+  EXPECT_EQ(won, wins ? 1 : 0);
+  EXPECT_EQ(lost, wins ? 0 : 1);
+  EXPECT_EQ(text->text(), "00:00");
+  EXPECT_FALSE(timer->IsRunning());
+  h.Step(h.FramesFor(2));
+  EXPECT_EQ(won + lost, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Counts, TimeOut, ::testing::Values(Tiles{28, 28, true}, Tiles{27, 28, false}, Tiles{30, 26, true}));
 
 TEST_F(Clock, DecidesTheFrameAfterReachingZeroAndShowsZeroMeanwhile) {
   MakeTimer(true, 1);
@@ -163,6 +169,20 @@ TEST_F(Clock, ASecondStartRestartsFromTheFullTime) {
   EXPECT_EQ(won, 0);
   EXPECT_TRUE(h.StepUntil([&] { return won > 0; }, h.FramesFor(1)));
   EXPECT_EQ(won, 1);
+}
+
+TEST_F(Clock, AStartAfterTheEndNeitherRestartsNorDecidesAgain) {
+  MakeTimer(true, 12);
+  Start();
+  h.Step(h.FramesFor(3));
+  scope.Resolve<engine::Broker<GameLostEvent>>()->Publish(GameLostEvent{});
+  const std::string shown = text->text();
+  Start();
+  EXPECT_TRUE(timer->IsStoppedAlready());
+  h.Step(h.FramesFor(20));
+  EXPECT_EQ(text->text(), shown);
+  EXPECT_EQ(won, 0);
+  EXPECT_EQ(lost, 1);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "Core/LocalDB.h"
+#include "Gameplay/Common/MatchState.h"
 #include "Gameplay/Events/GameLostEvent.h"
 #include "Gameplay/Events/GameStartEvent.h"
 #include "Gameplay/Events/GameWonEvent.h"
@@ -21,6 +22,7 @@ void CountdownTimer::Construct(const engine::Resolver& resolver) {
   LocalDB* db = LocalDB::Instance;
   GameData* data = db ? db->GameData() : nullptr;
   if (!data || !data->IsGameplayTutorialCompleted) StartTimeInSeconds = TutorialSeconds;
+  _matchState = resolver.TryResolve<MatchState>();
   _gameLostEventPublisher = resolver.TryResolve<engine::Broker<GameLostEvent>>();
   _gameWonEventPublisher = resolver.TryResolve<engine::Broker<GameWonEvent>>();
   if (_gameWonEventPublisher)
@@ -37,6 +39,8 @@ void CountdownTimer::OnDestroy() {
 }
 
 void CountdownTimer::OnGameStart(const GameStartEvent&) {
+  // A decided match stays decided: no second countdown, no second result.
+  if (_matchState && _matchState->IsOver()) return;
   _isStoppedAlready = false;
   StartCountdown(StartTimeInSeconds);
 }

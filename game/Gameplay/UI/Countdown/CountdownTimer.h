@@ -17,6 +17,8 @@ class Broker;
 
 namespace Quorvane {
 
+class MatchState;
+
 struct GameLostEvent;
 struct GameStartEvent;
 struct GameWonEvent;
@@ -59,6 +61,7 @@ class CountdownTimer : public engine::Component, public engine::Injectable {
   engine::Broker<GameLostEvent>* _gameLostEventPublisher = nullptr;
   engine::Broker<GameWonEvent>* _gameWonEventPublisher = nullptr;
   engine::DisposableBag _timerDisposable;
+  MatchState* _matchState = nullptr;
   bool _isStoppedAlready = false;
 };
 
