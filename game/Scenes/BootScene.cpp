@@ -13,6 +13,7 @@
 #include "Currency/CurrencyManager.h"
 #include "Deck/DeckCollection.h"
 #include "Deck/Player/PlayerDeckManager.h"
+#include "TutorialSystem/TutorialManager.h"
 #include "Core/UI/UiFactory.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -82,6 +83,7 @@ void BuildServices(engine::Scene& scene, Bootstrapper& boot) {
   Service<PlayerDeckManager>(scene, "PlayerDeckManager");
   Service<FacebookSDK>(scene, "FacebookSDK");
   Service<GameAnalyticsInitializer>(scene, "GameAnalytics");
+  Service<TutorialManager>(scene, "TutorialManager");
 
   boot.LocalDB = &db;
   boot.CurrencyManager = &currency;

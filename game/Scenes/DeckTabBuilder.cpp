@@ -6,6 +6,7 @@
 #include "Menu/Deck/LockedCard.h"
 #include "Menu/Deck/UpgradeCardPopup.h"
 #include "Scenes/DeckCardBuilder.h"
+#include "Scenes/MenuTutorialBuilder.h"
 #include "Core/UI/UiFactory.h"
 #include "Scenes/MenuButtons.h"
 #include "engine/audio/audio_system.h"
@@ -155,11 +156,11 @@ DeckMenu& DeckTabBuilder::Build(engine::RectTransform& area, const Data& data) {
   equip.gameObject().SetActive(false);
   menu.EquipPanel = &equip.gameObject();
 
-  // Deck-upgrade tutorial: a dimmer that lets presses through to the cards.
-  engine::RectTransform& mask = UiFactory::Stretch(root, "TutorialMask");
-  UiFactory::Image(mask, engine::Color::FromBytes(0, 0, 0, 90)).raycastTarget = false;
-  mask.gameObject().SetActive(false);
-  menu.TutorialMask = &mask.gameObject();
+  // Deck-upgrade tutorial: a dimmer around the first deck card's upgrade button that lets presses
+  // through to the cards.
+  DeckCard* first = menu.DeckCards.empty() ? nullptr : menu.DeckCards.front().Get();
+  if (engine::Button* upgrade = first ? first->UpgradeButton.Get() : nullptr)
+    menu.TutorialMask = &MenuTutorialBuilder::HoleOver(root, upgrade->rectTransform());
   return menu;
 }
 

@@ -17,6 +17,7 @@
 #include "Menu/Home/HomeMenu.h"
 #include "Scenes/HomeTabBuilder.h"
 #include "Scenes/MenuTabsBuilder.h"
+#include "Scenes/MenuTutorialBuilder.h"
 #include "Core/UI/UiFactory.h"
 #include "Scenes/MenuButtons.h"
 #include "Utils/ParticleIds.h"
@@ -138,6 +139,7 @@ void MenuScene::Build(engine::Scene& scene) {
 
   // The headquarters and deck tabs, the tab bar and the card upgrade, settings and opponent popups.
   MenuTabsBuilder::Built tabs = MenuTabsBuilder::BuildAll(canvas, arenas);
+  MenuTutorialBuilder::BuildButtonLocks(scene, tabs);
   refs._baseMenu = tabs.base;
   refs._deckMenu = tabs.deck;
   refs._upgradeCardPopup = tabs.popup;

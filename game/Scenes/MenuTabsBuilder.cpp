@@ -12,6 +12,7 @@
 #include "Menu/TabNavigatorPanel.h"
 #include "Scenes/DeckTabBuilder.h"
 #include "Scenes/MenuButtons.h"
+#include "Scenes/MenuTutorialBuilder.h"
 #include "Scenes/MenuUnitCatalogue.h"
 #include "Core/UI/UiFactory.h"
 #include "SettingsSystem/SettingsPopup.h"
@@ -45,6 +46,7 @@ engine::Object& Badge(engine::RectTransform& tab) {
 engine::RectTransform& Hand(engine::RectTransform& tab) {
   auto& rt = UiFactory::Rect(tab, "Hand", {0.5f, 1.0f}, {0, 60}, {90, 90});
   UiFactory::Image(rt, engine::Color::White(), UiFactory::Icon(rt, "hand")).raycastTarget = false;
+  MenuTutorialBuilder::OnTop(rt);
   rt.gameObject().SetActive(false);
   return rt;
 }
@@ -208,15 +210,11 @@ MenuTabsBuilder::TabBar MenuTabsBuilder::BuildTabBar(engine::RectTransform& canv
   panel._baseHandIcon = &Hand(*panel._baseUpgradeTab);
   panel._deckHandIcon = &Hand(*panel._deckUpgradeTab);
 
-  // Tutorial masks over the screen that point at their tab; switched on by the tutorials.
-  for (bool deck : {false, true}) {
-    auto& mask = UiFactory::Stretch(canvas, deck ? "DeckMask" : "BaseMask");
-    engine::Image& dimmer = UiFactory::Image(mask, engine::Color::FromBytes(0, 0, 0, 120));
-    dimmer.raycastTarget = false;
-    mask.gameObject().SetActive(false);
-    (deck ? panel.DeckMask : panel.BaseMask) = &mask.gameObject();
-    if (deck) panel.DeckDimmer = &dimmer;
-  }
+  // Tutorial masks that dim the screen around their tab; switched on by the tutorials.
+  engine::Image* dimmer = nullptr;
+  panel.BaseMask = &MenuTutorialBuilder::TabCutout(*panel._baseUpgradeTab, "BaseMask", dimmer);
+  panel.DeckMask = &MenuTutorialBuilder::TabCutout(*panel._deckUpgradeTab, "DeckMask", dimmer);
+  panel.DeckDimmer = dimmer;
   return result;
 }
 
@@ -242,10 +240,8 @@ BaseMenu& MenuTabsBuilder::BuildBaseTab(engine::RectTransform& area, const BaseU
   auto& sprites = area.world().Service<engine::SpriteLibrary>();
   menu._activeUpgradeButtonIcon = sprites.RoundedRect(24);
   menu._inactiveUpgradeButtonIcon = sprites.RoundedRect(23);
-  auto& mask = UiFactory::Stretch(root, "TutorialMask");
-  UiFactory::Image(mask, engine::Color::FromBytes(0, 0, 0, 90)).raycastTarget = false;
-  mask.gameObject().SetActive(false);
-  menu.TutorialMask = &mask.gameObject();
+  if (engine::Button* upgrade = menu.CoinGen.UpgradeButton.Get())
+    menu.TutorialMask = &MenuTutorialBuilder::HoleOver(root, upgrade->rectTransform());
   return menu;
 }
 

@@ -122,7 +122,10 @@ void DeckCard::RefreshPriceAndButtons(int level) {
   SetText(PriceText, FormatFloat(static_cast<float>(_price)));
   CurrencyManager* currency = _currencyManager.Get();
   bool affordable = currency && currency->Coins >= _price;
-  upgrade->setInteractable(affordable);
+  // During the guided first upgrade the button stays pressable: the press ends the step, paid or not.
+  const GameData* data = LocalDB::Instance ? LocalDB::Instance->GameData() : nullptr;
+  bool guided = data && data->IsGameplayTutorialCompleted && !data->IsDeckCardUpgradeTutorialCompleted;
+  upgrade->setInteractable(affordable || guided);
   if (auto* image = upgrade->GetComponent<engine::Image>())
     image->setSprite(affordable ? ActiveUpgradeButton : InactiveUpgradeButton);
   SetActive(UpgradeIconInButton.Get(), affordable);

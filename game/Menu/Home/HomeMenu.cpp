@@ -20,6 +20,7 @@
 #include "Menu/MenuEvents/LeaderboardTabOpenEvent.h"
 #include "Menu/MenuEvents/ShopTabOpenEvent.h"
 #include "Menu/TabNavigatorPanel.h"
+#include "TutorialSystem/TutorialManager.h"
 #include "engine/async/waits.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -84,11 +85,14 @@ void HomeMenu::Awake() {
   // The guided upgrades: the deck step shows its mask once its hand appears, the headquarters step
   // at once. The two exclude each other. A mask only ever shows beside its step's hand: with no
   // guided step running there is nothing to point at, and a mask alone would darken the menu.
-  if (data && data->IsGameplayTutorialCompleted && !data->IsDeckCardUpgradeTutorialCompleted)
+  if (data && data->IsGameplayTutorialCompleted && !data->IsDeckCardUpgradeTutorialCompleted) {
+    if (TutorialManager::Instance) TutorialManager::Instance->ShowDeckUpgradeTutorial(*this);
     ActivateDeckMaskAsync();
-  if (data && data->IsDeckCardUpgradeTutorialCompleted && !data->IsBaseUpgradeTutorialCompleted && tabs &&
-      tabs->IsHandShown(tabs->_baseHandIcon))
-    SetActive(tabs->BaseMask, true);
+  }
+  if (data && data->IsDeckCardUpgradeTutorialCompleted && !data->IsBaseUpgradeTutorialCompleted) {
+    if (TutorialManager::Instance) TutorialManager::Instance->ShowBaseUpgradeTutorial(*this);
+    if (tabs && tabs->IsHandShown(tabs->_baseHandIcon)) SetActive(tabs->BaseMask, true);
+  }
   if (CurrencyManager::Instance) CurrencyManager::Instance->UpdateCoinsAndGems();
 }
 

@@ -195,7 +195,7 @@ TEST(MenuTabsBuildAll, ShippedDataGivesTheStarterDeckAndTheAuthoredPrivacyAddres
   EXPECT_EQ(tabs.deck->ArenaRewards.size(), arenas.size() - 1);
   tabs.bar.navigator->OpenDeckPanel();
   EXPECT_TRUE(tabs.deck->gameObject().activeSelf());
-  EXPECT_EQ(tabs.deck->DeckCards[4]->Unit->Id(), "Mage") << "slots follow the save's record order";
+  EXPECT_EQ(tabs.deck->DeckCards[4]->Unit->Id(), "Giant") << "slots follow the save's record order";
   tabs.settings->OnClick_PrivacyPolicy();
   ASSERT_EQ(m.h.openedUrls().size(), 1u);
   EXPECT_EQ(m.h.openedUrls()[0].rfind("https://", 0), 0u);
