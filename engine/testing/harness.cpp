@@ -3,6 +3,8 @@
 #include <cmath>
 #include <random>
 
+#include "engine/core/file_writer.h"
+
 namespace engine::testing {
 
 namespace {
@@ -22,6 +24,8 @@ Harness::Harness(double step) : step_(step) {
   world_ = std::make_unique<World>();
   world_->time().setFixedStep(step);
   world_->application().setPersistentDataPath(dataDir_);
+  // Files are on disk when a save returns, so tests can read them back at once.
+  world_->Service<FileWriter>().SetInline(true);
   world_->application().setUrlOpener([this](const std::string& url) { urls_.push_back(url); });
   input_ = &world_->Service<Input>();
 }

@@ -11,8 +11,8 @@
 
 namespace engine::testing {
 
-// A world for tests: fixed-step clock, scripted input, captured log, a temporary data folder
-// and recorded links.
+// A world for tests: fixed-step clock, scripted input, captured log, a temporary data folder,
+// recorded links, and files written inline (a save is on disk when it returns; see FileWriter).
 class Harness {
  public:
   explicit Harness(double step = 1.0 / 64);

@@ -1,13 +1,11 @@
 #include "Core/FileManager.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/file_writer.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -16,20 +14,10 @@ namespace Quorvane {
 namespace {
 std::string ErrnoText() { return std::strerror(errno); }
 
-// Writes all of data to fd, retrying short writes.
-bool WriteAll(int fd, const std::string& data) {
-  const char* p = data.data();
-  size_t left = data.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
+// The world's writer; reads and moves wait for it so they see every write handed over before them.
+engine::FileWriter* Writer() {
+  engine::World* world = engine::World::Current();
+  return world ? &world->Service<engine::FileWriter>() : nullptr;
 }
 }  // namespace
 
@@ -57,27 +45,12 @@ bool FileManager::WriteToFile(const std::string& fileName, const std::string& fi
     HandleFileError("write", fileName, "there is no data folder");
     return false;
   }
-  std::filesystem::path temp = path;
-  temp += ".tmp";
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    HandleFileError("write", path, ErrnoText());
-    return false;
-  }
-  bool ok = WriteAll(fd, fileContents) && ::fdatasync(fd) == 0;
-  std::string why = ok ? std::string() : ErrnoText();
-  ::close(fd);
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    why = ErrnoText();
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    HandleFileError("write", path, why);
-  }
-  return ok;
+  Writer()->Write(path, fileContents, [path](const std::string& why) { HandleFileError("write", path, why); });
+  return true;
+}
+
+void FileManager::Flush() {
+  if (engine::FileWriter* writer = Writer()) writer->Flush();
 }
 
 bool FileManager::ReadText(const std::filesystem::path& path, const std::string& fileName, std::string& text) {
@@ -102,6 +75,7 @@ bool FileManager::ReadText(const std::filesystem::path& path, const std::string&
 }
 
 bool FileManager::LoadFromFile(const std::string& fileName, const std::function<void(const std::string&)>& callback) {
+  Flush();
   std::string text;
   bool ok = ReadText(GetFullPath(fileName), fileName, text);
   if (callback) callback(text);
@@ -109,6 +83,7 @@ bool FileManager::LoadFromFile(const std::string& fileName, const std::function<
 }
 
 std::filesystem::path FileManager::MoveAside(const std::string& fileName, const std::string& suffix) {
+  Flush();
   std::filesystem::path from = GetFullPath(fileName);
   std::filesystem::path to = from;
   to += suffix;
@@ -126,6 +101,7 @@ std::filesystem::path FileManager::MoveAside(const std::string& fileName, const 
 }
 
 void FileManager::Delete(const std::string& fileName) {
+  Flush();
   std::error_code ec;
   std::filesystem::remove(GetFullPath(fileName), ec);
 }

@@ -10,9 +10,15 @@ class FileManager {
  public:
   static std::filesystem::path GetFullPath(const std::string& fileName);
 
-  // Replaces the whole content atomically: a temporary file beside it is written, synced and renamed
-  // over the old one, so a crash mid-write never leaves half a file. False on failure ("write").
+  // Hands the whole content to the world's engine::FileWriter, which replaces the file off the frame
+  // loop, atomically (a synced temporary renamed over the old file). A failure is logged ("write")
+  // in a later frame or at Flush; false only when there is no data folder.
   static bool WriteToFile(const std::string& fileName, const std::string& fileContents);
+
+  // Waits until every write handed over is on disk and its failures are logged. Reads, moves and
+  // deletes here flush first; a test that reads a saved file straight from disk with the writer's
+  // thread on calls this before (the test harness writes inline, so most tests need not).
+  static void Flush();
 
   // Reads the whole text (a missing file is created empty first) and hands it to the callback; on a
   // failure ("read") the text is empty and the result false. The callback runs outside the error
