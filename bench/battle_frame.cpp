@@ -1,0 +1,225 @@
+// A busy battle: the real "GameScene" on the largest shipped map, reached from the boot scene and the
+// menus as Play does, with 100 walking units and 10 buildings a side fighting. Frames are timed one by
+// one and the median is reported: simulation only, and drawn by the headless device that screenshots
+// use. Beside each drawn figure, in the same run and on the same renderer, the reference frame: clear,
+// one opaque full-screen fill, one full-screen alpha blend and the read-back; "x_reference" is the
+// frame's median over the reference's. The menu frame is measured the same way.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "Core/Utils/Constants.h"
+#include "FindOpponent/FindOpponentOverlay.h"
+#include "Gameplay/AI/AIBrain.h"
+#include "Gameplay/AI/AIBrainBehaviour.h"
+#include "Gameplay/AI/AIManager.h"
+#include "Gameplay/Common/BattleProperties.h"
+#include "Gameplay/Hexagon/Graph/HexGraph.h"
+#include "Gameplay/Hexagon/Graph/HexNodeBehaviour.h"
+#include "Gameplay/Hexagon/Map/MapManager.h"
+#include "Gameplay/Units/AIUnitsParent.h"
+#include "Gameplay/Units/BattleUnit.h"
+#include "Gameplay/Units/BattleUnitPool.h"
+#include "Gameplay/Units/MapUnitsManager.h"
+#include "Gameplay/Units/Events/UnitCreateEvent.h"
+#include "Gameplay/Units/PlayerUnitsParent.h"
+#include "Gameplay/Units/StructureUnit.h"
+#include "Gameplay/Units/StructureUnitPool.h"
+#include "Gameplay/Units/UnitPools.h"
+#include "Scenes/GameLauncher.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+#include "engine/di/scope.h"
+#include "engine/messaging/broker.h"
+#include "engine/render/render_device.h"
+#include "engine/render/renderer.h"
+#include "engine/testing/harness.h"
+
+namespace {
+
+using namespace Quorvane;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWalkersASide = 100;
+constexpr int kBuildingsASide = 10;
+constexpr int kFrames = 240;
+constexpr const char* kMap = "maps/EmberRidge.json";
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+// Times each frame of the benchmark's loop; the median goes into the counters, in microseconds.
+template <class Frame>
+double TimeFrames(benchmark::State& state, Frame frame) {
+  std::vector<double> times;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    frame();
+    times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  return Median(times);
+}
+
+// The reference frame, on a headless device of its own like the one the game draws with.
+double ReferenceMedian() {
+  auto device = engine::RenderDevice::CreateHeadless(540, 960);
+  std::vector<uint32_t> half(540 * 960, 0x3366CC80u);  // RGBA, half transparent
+  engine::Texture overlay = device->CreateTexture(540, 960, half);
+  const engine::Rect screen(0, 0, 540, 960);
+  std::vector<double> times;
+  for (int i = 0; i < kFrames; ++i) {
+    auto start = Clock::now();
+    device->Clear(engine::Color::Black());
+    device->FillRect(screen, engine::Color(0.2f, 0.5f, 0.3f, 1));
+    device->DrawTexture(overlay, screen);
+    auto pixels = device->ReadPixels();
+    benchmark::DoNotOptimize(pixels.data());
+    device->Present();
+    times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+  }
+  return Median(times);
+}
+
+// The program's boot, then the menus, as a run starts.
+struct Game {
+  engine::testing::Harness h;
+
+  explicit Game(bool drawn) {
+    if (drawn) {
+      auto& renderer = h.world().Service<engine::Renderer>();
+      renderer.SetDevice(engine::RenderDevice::CreateHeadless(540, 960));
+      // As with --screenshot: every frame is read back.
+      renderer.screenshotPath = h.dataDir() / "frame.png";
+    }
+    GameLauncher::RegisterScenes(h.world());
+    h.world().LoadSceneNow(GameLauncher::BootScene);
+  }
+  bool InScene(const char* name) {
+    return h.StepUntil([&] { return h.world().activeScene() && h.world().activeScene()->name() == name; }, 2000);
+  }
+};
+
+// The battle, after the match start, with both sides' units placed on their own tiles.
+struct BusyBattle : Game {
+  bool ready = false;
+  MapUnitsManager* units = nullptr;
+
+  explicit BusyBattle(bool drawn) : Game(drawn) {
+    if (!InScene(Constants::MenuScene)) return;
+    BattleProperties::Map = kMap;
+    BattleProperties::AIBrain = AIBrain::Load("data/brains/Captain.json");
+    h.world().LoadScene("GameScene");
+    if (!InScene("GameScene")) return;
+    if (!h.StepUntil([&] { return !h.world().FindObjectOfType<FindOpponentOverlay>(); }, h.FramesFor(20))) return;
+    // The opponent's own moves would change the count as the frames go by.
+    if (auto* ai = h.world().FindObjectOfType<AIBrainBehaviour>()) ai->gameObject().SetActive(false);
+    auto* manager = h.world().FindObjectOfType<MapManager>();
+    HexGraph* graph = manager ? manager->HexGraph() : nullptr;
+    if (!graph) return;
+    ready = PlaceSide(*graph, true) && PlaceSide(*graph, false);
+    h.Step();
+    units = h.world().FindObjectOfType<MapUnitsManager>();
+    ready = ready && units;
+  }
+  // The crowd, headquarters included, as target finding sees it.
+  void Count(benchmark::State& state) const {
+    state.counters["player_units"] = static_cast<double>(units->PlayerUnits().size());
+    state.counters["ai_units"] = static_cast<double>(units->AiUnits().size());
+  }
+
+  template <class Pool, class Map>
+  static std::vector<Pool*> Pools(const Map& pools, bool isPlayer) {
+    std::vector<Pool*> out;
+    for (auto& [key, pool] : pools)
+      if (key.rfind(UnitPools::Prefix(isPlayer), 0) == 0 && pool) out.push_back(pool.Get());
+    return out;
+  }
+
+  bool PlaceSide(HexGraph& graph, bool isPlayer) {
+    engine::Object* parent = isPlayer ? &h.world().FindObjectOfType<PlayerUnitsParent>()->gameObject()
+                                      : &h.world().FindObjectOfType<AIUnitsParent>()->gameObject();
+    auto walkers = Pools<BattleUnitPool>(UnitPools::BattleUnitPools, isPlayer);
+    auto buildings = Pools<StructureUnitPool>(UnitPools::StructureUnitPools, isPlayer);
+    std::vector<HexNodeBehaviour*> tiles;
+    for (auto& node : graph.AllNodes)
+      if (node && node->IsPlayerNode == isPlayer) tiles.push_back(node.Get());
+    if (walkers.empty() || buildings.empty() || tiles.empty()) return false;
+    auto* create = engine::Scope::Of(*h.world().activeScene())->Resolve<engine::Broker<Events::UnitCreateEvent>>();
+
+    int placed = 0;
+    for (size_t i = 0; i < graph.AvailableStructureHexNodes(isPlayer).List().size() && placed < kBuildingsASide; ++i) {
+      HexNodeBehaviour* tile = graph.AvailableStructureHexNodes(isPlayer).List()[i].Get();
+      if (!tile || i % 2) continue;
+      StructureUnit* unit = buildings[placed % buildings.size()]->GetStructureUnit(
+          parent->transform(), engine::Vector3::Zero(), engine::Quaternion::Identity(), 0);
+      if (!unit) continue;
+      unit->SetTeam(isPlayer);
+      unit->SetActivatedPosition({tile->Coords.WorldX, AIBrainBehaviour::kPlacementHeight, tile->Coords.WorldZ});
+      unit->gameObject().SetActive(true);
+      if (!unit->TryPlaceUnit()) continue;
+      unit->CurrentHealth = 1e9f;
+      if (create) create->Publish(Events::UnitCreateEvent{UnitHandle(unit)});
+      ++placed;
+    }
+    for (int i = 0; i < kWalkersASide; ++i) {
+      HexNodeBehaviour* tile = tiles[(i * 7) % tiles.size()];
+      BattleUnit* unit = walkers[i % walkers.size()]->GetBattleUnit(parent->transform(), engine::Vector3::Zero(),
+                                                                    engine::Quaternion::Identity(), 0);
+      if (!unit) return false;
+      unit->SetTeam(isPlayer);
+      unit->SetActivatedPosition({tile->Coords.WorldX, AIBrainBehaviour::kPlacementHeight, tile->Coords.WorldZ});
+      unit->PlaceUnit(true);
+      // Nobody falls during the measure, so every frame has the whole crowd.
+      unit->CurrentHealth = 1e9f;
+    }
+    return placed == kBuildingsASide;
+  }
+};
+
+void BM_BattleFrame_SimulationOnly(benchmark::State& state) {
+  BusyBattle battle(false);
+  if (!battle.ready) return state.SkipWithError("the battle could not be set up");
+  state.counters["median_us"] = TimeFrames(state, [&] { battle.h.Step(); });
+  battle.Count(state);
+}
+
+void BM_BattleFrame_Drawn(benchmark::State& state) {
+  BusyBattle battle(true);
+  if (!battle.ready) return state.SkipWithError("the battle could not be set up");
+  const double frame = TimeFrames(state, [&] { battle.h.Step(); });
+  const double reference = ReferenceMedian();
+  battle.Count(state);
+  if (const char* keep = std::getenv("QUORVANE_KEEP_SCREENSHOT")) battle.h.world().Service<engine::Renderer>().screenshotPath = keep;
+  state.counters["median_us"] = frame;
+  state.counters["reference_us"] = reference;
+  state.counters["x_reference"] = frame / reference;
+}
+
+void BM_MenuFrame_Drawn(benchmark::State& state) {
+  Game game(true);
+  if (!game.InScene(Constants::MenuScene)) return state.SkipWithError("the menu did not open");
+  game.h.Step(game.h.FramesFor(3));  // past the opening tweens
+  const double frame = TimeFrames(state, [&] { game.h.Step(); });
+  const double reference = ReferenceMedian();
+  state.counters["median_us"] = frame;
+  state.counters["reference_us"] = reference;
+  state.counters["x_reference"] = frame / reference;
+}
+
+void BM_ReferenceFrame(benchmark::State& state) {
+  for (auto _ : state) state.counters["median_us"] = ReferenceMedian();
+}
+
+BENCHMARK(BM_BattleFrame_SimulationOnly)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
+BENCHMARK(BM_BattleFrame_Drawn)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
+BENCHMARK(BM_MenuFrame_Drawn)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
+BENCHMARK(BM_ReferenceFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
