@@ -58,11 +58,11 @@ std::string FileWriter::WriteWhole(const std::filesystem::path& path, const std:
   return why;
 }
 
-void FileWriter::Write(std::filesystem::path path, std::string bytes, ErrorHandler onError) {
+bool FileWriter::Write(std::filesystem::path path, std::string bytes, ErrorHandler onError) {
   if (inline_) {
     std::string why = WriteWhole(path, bytes);
     if (!why.empty() && onError) onError(why);
-    return;
+    return why.empty();
   }
   StartThread();
   {
@@ -72,6 +72,7 @@ void FileWriter::Write(std::filesystem::path path, std::string bytes, ErrorHandl
     queue_.push_back({std::move(path), std::move(bytes), std::move(onError)});
   }
   wake_.notify_one();
+  return true;
 }
 
 void FileWriter::Flush() {

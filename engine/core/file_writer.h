@@ -32,7 +32,8 @@ class FileWriter {
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
 
-  void Write(std::filesystem::path path, std::string bytes, ErrorHandler onError = {});
+  // False only when an inline write failed; a handed-over write reports its failure later.
+  bool Write(std::filesystem::path path, std::string bytes, ErrorHandler onError = {});
 
   // Waits until everything handed over is on disk, then runs the error handlers that are due.
   void Flush();

@@ -45,8 +45,7 @@ bool FileManager::WriteToFile(const std::string& fileName, const std::string& fi
     HandleFileError("write", fileName, "there is no data folder");
     return false;
   }
-  Writer()->Write(path, fileContents, [path](const std::string& why) { HandleFileError("write", path, why); });
-  return true;
+  return Writer()->Write(path, fileContents, [path](const std::string& why) { HandleFileError("write", path, why); });
 }
 
 void FileManager::Flush() {

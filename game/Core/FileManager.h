@@ -12,7 +12,8 @@ class FileManager {
 
   // Hands the whole content to the world's engine::FileWriter, which replaces the file off the frame
   // loop, atomically (a synced temporary renamed over the old file). A failure is logged ("write")
-  // in a later frame or at Flush; false only when there is no data folder.
+  // in a later frame or at Flush. False when there is no data folder, or when an inline writer (the
+  // test harness's) could not write it.
   static bool WriteToFile(const std::string& fileName, const std::string& fileContents);
 
   // Waits until every write handed over is on disk and its failures are logged. Reads, moves and

@@ -24,8 +24,9 @@ class LocalDB : public engine::Component, public ProcessService<LocalDB> {
   bool DataLoaded() const { return _dataLoaded; }
 
   void LoadGameData();
-  // Refreshes the currency cache, then rewrites the whole file. Writes nothing before a load.
-  // Whether the file now holds the record.
+  // Refreshes the currency cache, then hands the whole file to the writer thread (see FileManager).
+  // Writes nothing before a load. False when the record was not taken: no load, a blocked save, or a
+  // failed inline write; the thread's own failures reach the log a frame later.
   bool SaveGameData();
   void Dispose() { SaveGameData(); }
   static void Clear();
