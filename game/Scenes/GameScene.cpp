@@ -29,7 +29,11 @@
 #include "Gameplay/AI/AIManager.h"
 #include "Gameplay/Common/GameEndCanvas.h"
 #include "LevelPanelSystem/EndScreenBuilder.h"
-#include "Scenes/BattleMapStarter.h"
+#include "Gameplay/InputModule/CameraDragController.h"
+#include "Gameplay/InputModule/InputManager.h"
+#include "Gameplay/InputModule/UnitDragController.h"
+#include "ResignSystem/ResignOverlay.h"
+#include "Scenes/BattleHudBuilder.h"
 #include "Core/UI/UiFactory.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -90,7 +94,7 @@ void GameScene::Build(engine::Scene& scene) {
   cameraObject.transform().setRotation(engine::Quaternion::Euler(55, 0, 0));
   cameraObject.transform().setPosition(engine::Vector3{0, 0.5f, 0} - cameraObject.transform().forward() * 80);
   auto& camera = cameraObject.AddComponent<engine::Camera>();
-  camera.orthographicSize = 30;
+  camera.orthographicSize = 33;
   camera.backgroundColor = engine::Color::FromBytes(36, 52, 70);
 
   auto& mapManager = scene.CreateObject("MapManager").AddComponent<MapManager>();
@@ -103,9 +107,11 @@ void GameScene::Build(engine::Scene& scene) {
   engine::RectTransform& hud = UiFactory::Canvas(scene, "BattleCanvas");
   auto& domination = DominationPanel::Create(hud);
 
-  auto& starter = scene.CreateObject("BattleMapStarter").AddComponent<BattleMapStarter>();
-  starter.BattleCamera = &camera;
-  starter.LoadsMap = false;
+  // The camera follows a target that the drag pans; the map frames it when it is made.
+  engine::Object& cameraTarget = scene.CreateObject("CameraTarget");
+  auto& cameraDrag = scene.CreateObject("CameraDragController").AddComponent<CameraDragController>();
+  cameraDrag._targetToMove = &cameraTarget;
+  cameraDrag._camera = &camera;
 
   // The live units with their target finding, the units' parents, the projectiles and both sides'
   // resource with the player's amount over an income bar.
@@ -133,11 +139,16 @@ void GameScene::Build(engine::Scene& scene) {
   resources.CurrentRes = &UiFactory::Label(amount, "", 40, engine::Color::White(), engine::TextAnchor::MiddleCenter, true);
 
   // The hand of cards and the drag onto the map, with the automated player under --autoplay.
-  CardHandBuilder::Build(scene, hud, Autoplay);
+  CardHandBuilder::Built hand = CardHandBuilder::Build(scene, hud, Autoplay);
+  engine::Handle<UnitDragController> drag(hand.drag);
+  cameraDrag.IsDraggingUnit = [drag] { return drag && drag->IsDraggingUnit(); };
+  BattleHudBuilder::Built buttons = BattleHudBuilder::Build(scene, hud);
 
   // Match set-up: the opponent, the map request and the pools, the search overlay that starts the
   // match and the match clock.
   auto& builder = scene.CreateObject("BattleSceneBuilder").AddComponent<BattleSceneBuilder>();
+  builder.QuitButton = buttons.quitButton;
+  builder.SurrenderButton = buttons.surrenderButton;
   engine::RectTransform& clockRect = UiFactory::Rect(hud, "Countdown", {0.5f, 1}, {0, -230}, {300, 80});
   auto& clock = clockRect.gameObject().AddComponent<CountdownTimer>();
   clock.TimerText = &UiFactory::Label(clockRect, "", 56, engine::Color::White(), engine::TextAnchor::MiddleCenter, true);
@@ -186,6 +197,9 @@ void GameScene::Build(engine::Scene& scene) {
   GameEndCanvas& gameEnd = EndScreenBuilder::Build(scene);
   auto services = std::make_unique<GameLifetimeScope>(scene.world(), refs);
   services->RegisterInstance(aiManager);
+  services->RegisterInstance(cameraDrag);
+  services->RegisterInstance(*buttons.input);
+  services->RegisterInstance(*buttons.resign);
   services->RegisterInstance(gameEnd).AsEntryPoint();
   scene.SetServices(std::move(services));
 }

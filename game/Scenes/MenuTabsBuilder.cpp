@@ -10,6 +10,7 @@
 #include "Menu/Deck/UpgradeCardPopup.h"
 #include "Menu/TabElevator.h"
 #include "Menu/TabNavigatorPanel.h"
+#include "Scenes/ControlsBuilder.h"
 #include "Scenes/DeckTabBuilder.h"
 #include "Scenes/MenuButtons.h"
 #include "Scenes/MenuTutorialBuilder.h"
@@ -88,19 +89,6 @@ BaseMenu::Track TrackRow(engine::RectTransform& parent, const std::string& title
                    engine::TextAnchor::MiddleCenter, true);
   track.MaxButton = &MenuButtons::Pressable(maxRect);
   return track;
-}
-
-// A switch: track image with a knob that slides between -35 and +35.
-void Switch(engine::RectTransform& parent, const std::string& name, float y, engine::Handle<engine::Image>& bg,
-            engine::Handle<engine::RectTransform>& knob, std::function<void()> onPress) {
-  UiFactory::Label(UiFactory::Rect(parent, name + "Label", {0.5f, 0.5f}, {-150, y}, {360, 80}), name, 44,
-                   engine::Color::White(), engine::TextAnchor::MiddleLeft, true);
-  auto& track = UiFactory::Rect(parent, name, {0.5f, 0.5f}, {220, y}, {150, 76});
-  bg = &UiFactory::Image(track, engine::Color::FromBytes(80, 110, 160), UiFactory::Rounded(track, 38));
-  MenuButtons::Pressable(track).onClick.AddListener(std::move(onPress));
-  auto& handle = UiFactory::Rect(track, "Knob", {0.5f, 0.5f}, {-35, 0}, {64, 64});
-  UiFactory::Image(handle, engine::Color::White(), UiFactory::Icon(handle, "circle")).raycastTarget = false;
-  knob = &handle;
 }
 
 std::string PrivacyUrl() {
@@ -246,49 +234,28 @@ BaseMenu& MenuTabsBuilder::BuildBaseTab(engine::RectTransform& area, const BaseU
 }
 
 SettingsPopup& MenuTabsBuilder::BuildSettingsPopup(engine::RectTransform& canvas, const std::string& privacyUrl) {
-  auto& dim = UiFactory::Stretch(canvas, "SettingsPopupBg");
-  UiFactory::Image(dim, engine::Color::FromBytes(0, 0, 0, 170));
-  auto& root = UiFactory::Rect(canvas, "SettingsPopup", {0.5f, 0.5f}, {0, 0}, {860, 900});
-  UiFactory::Image(root, engine::Color::FromBytes(28, 44, 84), UiFactory::Rounded(root, 40));
-  auto& popup = root.gameObject().AddComponent<SettingsPopup>();
-  popup._bg = &dim.gameObject();
+  auto shell = ControlsBuilder::PopupPanel(canvas, "SettingsPopup", "Settings", {860, 900});
+  auto& popup = shell.root->gameObject().AddComponent<SettingsPopup>();
+  popup._bg = &shell.dim->gameObject();
   popup._privacyUrl = privacyUrl;
-  auto& sprites = canvas.world().Service<engine::SpriteLibrary>();
-  popup._switchOn = sprites.RoundedRect(38);
-  popup._switchOff = sprites.RoundedRect(37);
-  popup._handleOn = sprites.Get("circle");
-  popup._handleOff = sprites.Get("ring");
-  UiFactory::Label(UiFactory::Rect(root, "Title", {0.5f, 1.0f}, {0, -80}, {700, 90}), "Settings", 60,
-                   engine::Color::White(), engine::TextAnchor::MiddleCenter, true);
+  ControlsBuilder::SoundSwitches(*shell.root, popup);
   engine::Handle<SettingsPopup> handle(popup);
-  auto call = [handle](void (SettingsPopup::*fn)()) {
-    return [handle, fn] {
-      if (SettingsPopup* p = handle.Get()) (p->*fn)();
-    };
-  };
-  Switch(root, "Music", 180, popup._musicBg, popup._musicHandle, call(&SettingsPopup::OnClick_Music));
-  Switch(root, "Sound", 40, popup._audioBg, popup._audioHandle, call(&SettingsPopup::OnClick_Audio));
-  Switch(root, "Vibration", -100, popup._vibrationBg, popup._vibrationHandle, call(&SettingsPopup::OnClick_Vibration));
-  MenuButtons::TextButton(root, "PrivacyPolicy", "Privacy Policy", {0.5f, 0.0f}, {0, 130}, {520, 110},
-             engine::Color::FromBytes(70, 130, 230))
-      .onClick.AddListener(call(&SettingsPopup::OnClick_PrivacyPolicy));
-  MenuButtons::TextButton(root, "Close", "X", {1.0f, 1.0f}, {-70, -70}, {90, 90}, engine::Color::FromBytes(200, 70, 70))
-      .onClick.AddListener(call(&SettingsPopup::OnClick_Close));
-  dim.gameObject().SetActive(false);
-  root.gameObject().SetActive(false);
+  MenuButtons::TextButton(*shell.root, "PrivacyPolicy", "Privacy Policy", {0.5f, 0.0f}, {0, 130}, {520, 110},
+                          engine::Color::FromBytes(70, 130, 230))
+      .onClick.AddListener([handle] {
+        if (SettingsPopup* p = handle.Get()) p->OnClick_PrivacyPolicy();
+      });
+  shell.Hide();
   return popup;
 }
 
 engine::RectTransform& MenuTabsBuilder::BuildSettingsButton(engine::RectTransform& canvas, SettingsPopup& popup) {
-  auto& rt = UiFactory::Rect(canvas, "SettingsButton", {1.0f, 1.0f}, {-70, -90}, {96, 96});
-  UiFactory::Image(rt, engine::Color::FromBytes(12, 18, 32, 220), UiFactory::Rounded(rt, 30));
-  auto& gear = UiFactory::Rect(rt, "Gear", {0.5f, 0.5f}, {0, 0}, {70, 70});
-  UiFactory::Image(gear, engine::Color::White(), UiFactory::Icon(gear, "gear")).raycastTarget = false;
   engine::Handle<SettingsPopup> handle(popup);
-  MenuButtons::Pressable(rt).onClick.AddListener([handle] {
+  engine::Button& button = ControlsBuilder::IconButton(canvas, "SettingsButton", "gear", {1.0f, 1.0f}, {-70, -90});
+  button.onClick.AddListener([handle] {
     if (SettingsPopup* p = handle.Get()) p->Show();
   });
-  return rt;
+  return *button.gameObject().GetComponent<engine::RectTransform>();
 }
 
 engine::RectTransform& MenuTabsBuilder::BuildAIDeckPanelButton(engine::RectTransform& canvas, AIDeckPanel& panel) {

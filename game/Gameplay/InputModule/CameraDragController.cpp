@@ -1,10 +1,13 @@
 #include "Gameplay/InputModule/CameraDragController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Core/LocalDB.h"
 #include "Gameplay/Events/GameStartEvent.h"
 #include "Gameplay/Hexagon/Graph/HexGraph.h"
+#include "Gameplay/Hexagon/Graph/HexMetrics.h"
+#include "Gameplay/Hexagon/Graph/HexNodeBehaviour.h"
 #include "Gameplay/Hexagon/Map/Events/MapBakeCompleteEvent.h"
 #include "Gameplay/Hexagon/Map/Events/MapCreateEvent.h"
 #include "engine/core/log.h"
@@ -46,15 +49,15 @@ void CameraDragController::Awake() {
     return;
   }
   _followOffset = camera->transform().position() - target->position();
-  SetSize(Clamp(camera->orthographicSize, _minOrthographic, _maxOrthographic));
+  SetSize(Clamp(camera->orthographicSize, MinSize(), MaxSize()));
   _targetPos = target->position();
 }
 
 void CameraDragController::SetSize(float size) {
   _currentOrthoSize = size;
   if (engine::Camera* camera = _camera.Get()) camera->orthographicSize = size;
-  float t = engine::Mathf::InverseLerp(_minOrthographic, _maxOrthographic, size);
-  _currentDragSpeed = _zoomInDragSpeed + t * (_zoomOutDragSpeed - _zoomInDragSpeed);
+  float t = engine::Mathf::InverseLerp(MinSize(), MaxSize(), size);
+  _currentDragSpeed = (_zoomInDragSpeed + t * (_zoomOutDragSpeed - _zoomInDragSpeed)) * _sizeScale;
 }
 
 engine::Tween CameraDragController::TweenSize(float to, float duration) {
@@ -81,6 +84,40 @@ engine::Vector3 CameraDragController::FieldMiddle(float back) const {
   return middle + engine::Vector3{0, 0, -1} * back;
 }
 
+float CameraDragController::FittedSize(const HexGraph& graph) const {
+  const engine::Camera* camera = _camera.Get();
+  float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+  for (const auto& node : graph.AllNodes)
+    if (const HexNodeBehaviour* n = node.Get()) {
+      engine::Vector3 p = n->transform().position();
+      minX = std::min(minX, p.x - HexMetrics::HexRadius);
+      maxX = std::max(maxX, p.x + HexMetrics::HexRadius);
+      minZ = std::min(minZ, p.z - HexMetrics::Apothem);
+      maxZ = std::max(maxZ, p.z + HexMetrics::Apothem);
+    }
+  if (!camera || minX > maxX) return 0;
+  // Every tile's corners, seen from the camera's angle, around the middle of the map.
+  engine::Matrix4x4 view = camera->worldToCameraMatrix();
+  engine::Vector3 centre = view.MultiplyPoint3x4(engine::Vector3{(minX + maxX) / 2, 0.5f, (minZ + maxZ) / 2});
+  float halfX = 0, halfY = 0;
+  for (float x : {minX, maxX})
+    for (float y : {0.0f, 1.0f})
+      for (float z : {minZ, maxZ}) {
+        engine::Vector3 c = view.MultiplyPoint3x4(engine::Vector3{x, y, z});
+        halfX = std::max(halfX, std::fabs(c.x - centre.x));
+        halfY = std::max(halfY, std::fabs(c.y - centre.y));
+      }
+  // A little room above for the territory panel.
+  return std::max(halfY, halfX / camera->aspect()) * 1.12f;
+}
+
+void CameraDragController::ScaleToMap(const HexGraph& graph) {
+  float fitted = FittedSize(graph);
+  if (fitted <= 0) return;
+  _sizeScale = fitted / kReferenceFittedSize;
+  SetSize(fitted);
+}
+
 void CameraDragController::OnMapCreate(const MapCreateEvent& e) {
   _graph = e.Graph;
   HexGraph* graph = _graph.Get();
@@ -92,15 +129,18 @@ void CameraDragController::OnMapCreate(const MapCreateEvent& e) {
   LocalDB* db = LocalDB::Instance;
   const GameData* data = db ? db->GameData() : nullptr;
   bool tutorialDone = data && data->IsGameplayTutorialCompleted;
-  _targetPos = FieldMiddle(tutorialDone ? kBackOffset : kFirstMatchBackOffset);
+  ScaleToMap(*graph);
+  _targetPos = FieldMiddle((tutorialDone ? kBackOffset : kFirstMatchBackOffset) * _sizeScale);
   if (engine::Transform* target = Target()) target->setPosition(_targetPos);
+  // Free once the guided first match is over; during it the tutorial opens the camera itself.
+  CanDrag = tutorialDone;
 }
 
 void CameraDragController::OnGameStart(const GameStartEvent&) {
   if (_missingCamera) return;
   _isGameStarted = true;
   float end = _currentOrthoSize;
-  SetSize(kStartZoomSize);
+  SetSize(kStartZoomSize * _sizeScale);
   engine::Handle<CameraDragController> self(this);
   TweenSize(end, kStartZoomSeconds).OnComplete([self] {
     if (auto* c = self.Get()) c->_canZoom = true;
@@ -122,9 +162,11 @@ void CameraDragController::LateUpdate() {
 void CameraDragController::HandleDrag() {
   engine::World& w = world();
   engine::Input& input = w.Service<engine::Input>();
-  // Debug speed keys.
+#ifdef QUORVANE_DEBUG_INPUT
+  // Debug speed keys, in development builds only.
   if (input.GetKeyDown(engine::KeyCode::A)) w.time().setTimeScale(20);
   if (input.GetKeyDown(engine::KeyCode::S)) w.time().setTimeScale(1);
+#endif
 
   engine::Vector2 pointer = input.mousePosition();
   if (input.GetMouseButtonDown(0)) {
@@ -138,7 +180,7 @@ void CameraDragController::HandleDrag() {
 
   engine::Transform* target = Target();
   engine::Camera* camera = _camera.Get();
-  if (!_isDragging || !target || !camera) return;
+  if (!_isDragging || !target || !camera || camera->pixelWidth() <= 0 || camera->pixelHeight() <= 0) return;
   _currentPos = {pointer.x, pointer.y, 0};
   engine::Vector3 p = target->position();
   float width = static_cast<float>(camera->pixelWidth());
@@ -174,7 +216,7 @@ void CameraDragController::HandleZoomInput() {
 }
 
 void CameraDragController::ChangeZoom(float delta) {
-  float to = Clamp(_currentOrthoSize - delta, _minOrthographic, _maxOrthographic);
+  float to = Clamp(_currentOrthoSize - delta * _sizeScale, MinSize(), MaxSize());
   if (engine::Mathf::Approximately(to, _currentOrthoSize)) return;
   // A running zoom stops where it is; the new one starts from there.
   _zoomHandle.Kill();
@@ -185,12 +227,12 @@ void CameraDragController::ZoomOut() {
   CanDrag = false;
   if (_missingCamera) return;
   if (engine::Transform* target = Target()) {
-    _targetPos = FieldMiddle(kBackOffset);
+    _targetPos = FieldMiddle(kBackOffset * _sizeScale);
     engine::TweenManager::Of(world()).Move(*target, _targetPos, kEndMoveSeconds).SetLink(gameObject());
   }
   SetSize(_currentOrthoSize);
   engine::Handle<CameraDragController> self(this);
-  TweenSize(kEndZoomSize, kEndZoomSeconds).OnComplete([self] {
+  TweenSize(kEndZoomSize * _sizeScale, kEndZoomSeconds).OnComplete([self] {
     if (auto* c = self.Get()) c->_canZoom = true;
   });
 }

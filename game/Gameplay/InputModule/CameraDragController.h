@@ -32,6 +32,9 @@ class CameraDragController : public engine::Component, public engine::Injectable
   static constexpr float kEndMoveSeconds = 0.75f;
   static constexpr float kBackOffset = 9.5f;
   static constexpr float kFirstMatchBackOffset = 12.5f;
+  // The sizes and speeds above were tuned for a field that fits the view at this size; a map that
+  // fits at another size scales them all in proportion.
+  static constexpr float kReferenceFittedSize = 60;
 
   engine::Handle<engine::Object> _targetToMove;
   // Where to look for the camera when _camera is not set.
@@ -61,6 +64,8 @@ class CameraDragController : public engine::Component, public engine::Injectable
   void ZoomOut();
 
   float CurrentOrthoSize() const { return _currentOrthoSize; }
+  // 1 until a map with tiles is framed; then its fitted size over the reference size.
+  float SizeScale() const { return _sizeScale; }
   float CurrentDragSpeed() const { return _currentDragSpeed; }
   bool CanZoom() const { return _canZoom; }
   engine::Vector3 TargetPos() const { return _targetPos; }
@@ -78,6 +83,11 @@ class CameraDragController : public engine::Component, public engine::Injectable
   void SetSize(float size);
   engine::Tween TweenSize(float to, float duration);
   engine::Vector3 FieldMiddle(float back) const;
+  // The size at which every tile of the map fits the view around its middle; 0 without tiles.
+  float FittedSize(const HexGraph& graph) const;
+  void ScaleToMap(const HexGraph& graph);
+  float MinSize() const { return _minOrthographic * _sizeScale; }
+  float MaxSize() const { return _maxOrthographic * _sizeScale; }
   engine::Transform* Target() const;
 
   engine::DisposableBag _subscription;
@@ -91,6 +101,7 @@ class CameraDragController : public engine::Component, public engine::Injectable
   float _currentDragSpeed = 0;
   float _currentOrthoSize = 0;
   bool _canZoom = false;
+  float _sizeScale = 1;
   bool _missingCamera = false;
   engine::Handle<HexGraph> _graph;
 };

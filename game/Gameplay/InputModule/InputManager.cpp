@@ -32,6 +32,8 @@ void InputManager::Lose() {
 }
 
 void InputManager::OpenSettingsPopup() {
+  // Made in the same scene: it may not have been listed yet when this one was created.
+  if (!_gameplaySettingsPopup) _gameplaySettingsPopup = world().FindObjectOfType<GameplaySettingsPopup>(true);
   if (GameplaySettingsPopup* popup = _gameplaySettingsPopup.Get())
     popup->Show();
   else

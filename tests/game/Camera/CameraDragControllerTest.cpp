@@ -246,6 +246,7 @@ TEST_F(CameraTest, PanningWaitsWhileAUnitIsDragged) {
   EXPECT_NEAR(target->position().x, start.x - 5, 1e-2);
 }
 
+#ifdef QUORVANE_DEBUG_INPUT
 TEST_F(CameraTest, DebugKeysSetTheTimeScale) {
   Make();
   StartMatch();
@@ -257,6 +258,8 @@ TEST_F(CameraTest, DebugKeysSetTheTimeScale) {
   h.Step();
   EXPECT_FLOAT_EQ(h.world().time().timeScale(), 1);
 }
+
+#endif
 
 TEST_F(CameraTest, ZoomOutShowsTheFieldAndEndsInput) {
   Make(120);

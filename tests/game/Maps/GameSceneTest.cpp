@@ -9,7 +9,6 @@
 #include "Gameplay/Common/BattleProperties.h"
 #include "Gameplay/Common/BattleSceneBuilder.h"
 #include "Gameplay/Hexagon/Map/MapManager.h"
-#include "Scenes/BattleMapStarter.h"
 #include "Scenes/GameScene.h"
 #include "engine/messaging/global_brokers.h"
 #include "engine/render/camera.h"
@@ -34,11 +33,10 @@ struct Battle : ::testing::Test {
 
   HexGraph* OpenBattle() {
     h.world().LoadSceneNow("GameScene");
-    auto* starter = h.world().FindObjectOfType<BattleMapStarter>();
-    EXPECT_NE(starter, nullptr);
-    EXPECT_TRUE(h.StepUntil([&] { return starter->MapLoaded() || starter->Failed(); }, 20));
-    HexGraph* graph = h.world().FindObjectOfType<MapManager>()->HexGraph();
-    EXPECT_TRUE(h.StepUntil([&] { return graph && graph->HasOpened(); }, 5));
+    auto* maps = h.world().FindObjectOfType<MapManager>();
+    EXPECT_NE(maps, nullptr);
+    HexGraph* graph = nullptr;
+    EXPECT_TRUE(h.StepUntil([&] { return (graph = maps->HexGraph()) && graph->HasOpened(); }, 25));
     // The search overlay covers the map until the match starts.
     EXPECT_TRUE(h.StepUntil([&] { return !h.world().FindObjectOfType<FindOpponentOverlay>(); }, h.FramesFor(10)));
     return graph;
