@@ -54,7 +54,7 @@ T& Confirmation(engine::RectTransform& canvas, const std::string& name, const st
   return overlay;
 }
 
-#ifdef QUORVANE_DEBUG_INPUT
+#ifdef QUORVANE_DEV_TOOLS
 // Speed and forced-result buttons down the left edge, for development builds only.
 void DebugButtons(engine::RectTransform& hud, InputManager& input) {
   struct Entry {
@@ -101,7 +101,7 @@ BattleHudBuilder::Built BattleHudBuilder::Build(engine::Scene& scene, engine::Re
   engine::Button& surrender = ControlsBuilder::IconButton(hud, "SurrenderButton", "flag", {1, 1}, {-70, -200});
   Bind<OverlayBehaviour>(surrender, *built.resign, &OverlayBehaviour::Show);
   built.surrenderButton = &surrender.gameObject();
-#ifdef QUORVANE_DEBUG_INPUT
+#ifdef QUORVANE_DEV_TOOLS
   DebugButtons(hud, input);
 #endif
   return built;

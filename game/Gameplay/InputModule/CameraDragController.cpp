@@ -162,7 +162,7 @@ void CameraDragController::LateUpdate() {
 void CameraDragController::HandleDrag() {
   engine::World& w = world();
   engine::Input& input = w.Service<engine::Input>();
-#ifdef QUORVANE_DEBUG_INPUT
+#ifdef QUORVANE_DEV_TOOLS
   // Debug speed keys, in development builds only.
   if (input.GetKeyDown(engine::KeyCode::A)) w.time().setTimeScale(20);
   if (input.GetKeyDown(engine::KeyCode::S)) w.time().setTimeScale(1);

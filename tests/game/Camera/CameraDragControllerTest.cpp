@@ -246,7 +246,7 @@ TEST_F(CameraTest, PanningWaitsWhileAUnitIsDragged) {
   EXPECT_NEAR(target->position().x, start.x - 5, 1e-2);
 }
 
-#ifdef QUORVANE_DEBUG_INPUT
+#ifdef QUORVANE_DEV_TOOLS
 TEST_F(CameraTest, DebugKeysSetTheTimeScale) {
   Make();
   StartMatch();
