@@ -28,7 +28,9 @@ void GameResourceManager::Update() {
 }
 
 void GameResourceManager::UpdateProgress(float percentage) {
-  if (engine::RectTransform* rect = ProgressRect.Get()) rect->transform().setLocalScale({percentage, 1, 1});
+  // Income frames can pass a little over 1; the bar never overflows its frame.
+  const float fill = std::clamp(percentage, 0.0f, 1.0f);
+  if (engine::RectTransform* rect = ProgressRect.Get()) rect->transform().setLocalScale({fill, 1, 1});
 }
 
 void GameResourceManager::WriteLabel() {

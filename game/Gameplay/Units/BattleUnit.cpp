@@ -264,6 +264,13 @@ void BattleUnit::ExecuteIdleState() {
 }
 
 void BattleUnit::ExecuteFollowState() {
+  // A target or destination gone on the way (a broken wall, a destroyed building) sends it back to
+  // finding one; otherwise it would follow nothing for the rest of the match.
+  if (TargetGone() || DestinationGone() || (_targetWallsStructure.Raw() && !DoesAttackingWallExists())) {
+    LogVerbose("{0} lost its target on the way and switches to idle state.");
+    SwitchToIdleState(true);
+    return;
+  }
   RaycastToHex();
   LogVerbose("{0} is in follow state.");
   engine::Object* destination = _destination.Get();

@@ -176,6 +176,7 @@ class BattleUnit : public MapUnitFields<IBattleUnit>, public engine::Injectable,
   bool DoesAttackingWallExists() const;
   HexNodeBehaviour* TargetWallTile() const;
   bool TargetGone() const;
+  bool DestinationGone() const;
   engine::Task<> EndCooldownAsync(engine::CancellationToken token);
   engine::Task<> EnableHealthBarAsync(engine::CancellationToken token);
   void DisposeHealthBarCts();

@@ -157,6 +157,13 @@ bool BattleUnit::TargetGone() const {
   return !target || !target->activeInHierarchy();
 }
 
+bool BattleUnit::DestinationGone() const {
+  // A building without attack spots gives no destination at all; that is not a loss.
+  if (!_destination.Raw()) return false;
+  engine::Object* destination = _destination.Get();
+  return !destination || !destination->activeInHierarchy();
+}
+
 void BattleUnit::ExecuteAttackState() {
   if (TargetGone()) {
     LogVerbose("{0} could not find target to attack, target could be killed by someone else.");
@@ -249,7 +256,9 @@ bool BattleUnit::DoesAttackingWallExists() const {
   if (!tile || tile->WallInstances.empty()) return false;
   const auto i = static_cast<size_t>(_selectedTargetWallIndex);
   if (_selectedTargetWallIndex < 0 || i >= tile->DoesHaveWalls.size() || i >= tile->WallHealths.size()) return false;
-  return tile->DoesHaveWalls[i] && tile->WallHealths[i] > 0;
+  // That very wall: a wall built again on the edge is another object.
+  return i < tile->WallInstances.size() && tile->WallInstances[i].Get() == _targetUnit.Get() &&
+         tile->DoesHaveWalls[i] && tile->WallHealths[i] > 0;
 }
 
 // ---- damage taken ----
@@ -266,7 +275,9 @@ void BattleUnit::GetHit(UnitHandle attacker, float damage) {
     SwitchToDeadState();
     return;
   }
+  // Only a live attacker is fought back: a projectile can land after its shooter died.
   IMapUnit* from = attacker.Get();
+  if (from && (Gone(from->CurrentState()) || !from->gameObject().activeInHierarchy())) from = nullptr;
   if (!_battleUnitProps.CanAttackOnlyStructures && _currentState == State::Follow && from && _hasRaycastTarget &&
       from->IsPlayer() != _isPlayer) {
     SetTargetUnit(attacker, false);

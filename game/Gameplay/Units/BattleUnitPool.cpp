@@ -4,6 +4,7 @@
 #include "Gameplay/UI/HealthBars/HealthBarCanvas.h"
 #include "Gameplay/Units/BattleUnit.h"
 #include "Gameplay/Units/BattleUnitFactory.h"
+#include "Gameplay/Units/LevelTable.h"
 #include "Gameplay/Units/UnitPools.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -95,7 +96,7 @@ void BattleUnitPool::Take(BattleUnit& unit, engine::Transform& parentTransform, 
   unit.gameObject().BumpLifeSerial();
   unit.transform().SetParent(&parentTransform, true);
   StopAgent(unit);
-  unit.SetCurrentLevel(level);
+  unit.SetCurrentLevel(LevelTable::ForUnit(level, unit.BattleUnitProps()));
 }
 
 void BattleUnitPool::Number(BattleUnit& unit) {

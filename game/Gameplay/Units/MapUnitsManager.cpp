@@ -37,7 +37,10 @@ void MapUnitsManager::OnUnitCreate(const Events::UnitCreateEvent& e) {
   // A unit already gone by the time the message arrives would only sit in the list as a stale entry.
   if (!unit) return;
   const bool isPlayer = unit->IsPlayer();
-  (isPlayer ? _playerUnits : _aiUnits).push_back(e.Unit);
+  auto& units = isPlayer ? _playerUnits : _aiUnits;
+  // Announced twice, listed once.
+  if (std::any_of(units.begin(), units.end(), [&](const UnitHandle& u) { return u.LifeOf() == e.Unit.LifeOf(); })) return;
+  units.push_back(e.Unit);
   (isPlayer ? PlayerUnitsTransforms : AIUnitsTransforms).emplace_back(&unit->gameObject());
 }
 

@@ -129,6 +129,13 @@ void StructureUnit::OnEnable() {
     _hexGraph = world().FindObjectOfType<Quorvane::HexGraph>();
   CurrentHealth = _structureUnitProps.HealthAt(_currentLevel);
   _currentState = State::Idle;
+  // Taken again, it starts free of its former life's cooldown, target and cool-off; the
+  // cooldown's wait went with that life.
+  _isInCooldown = false;
+  _shouldSkipInTargetFindingManager = false;
+  _isFirstAttackInAttackingLoop = true;
+  _currentAttackTime = _lastAttackTime = 0;
+  DropTarget();
   // The spots are listed again in their current life.
   _points.clear();
   for (auto& spot : _spotObjects)
@@ -138,6 +145,7 @@ void StructureUnit::OnEnable() {
 }
 
 void StructureUnit::OnDisable() {
+  _dropCts.Cancel();
   if (auto* bar = SpawnProgress.Get()) bar->gameObject().SetActive(false);
   SetHealthBarShown(false);
   _healthBarCts.reset();  // cancels the pending hide
@@ -148,6 +156,7 @@ void StructureUnit::OnDisable() {
 void StructureUnit::OnDestroy() {
   _subscription.Dispose();
   _gameStopCts.Cancel();
+  _dropCts.Cancel();
   _healthBarCts.reset();
 }
 
@@ -186,7 +195,9 @@ bool StructureUnit::TryPlaceUnit() {
   _isPlaced = true;
   _placed.Invoke();
   if (engine::Object* cut = OwnPart(_navMeshCutObj)) cut->SetActive(true);
-  AnimatePlacementAsync().TiedTo(_gameStopCts.Token()).Forget();
+  _dropCts.Cancel();
+  _dropCts = engine::CancellationSource{};
+  AnimatePlacementAsync().TiedTo(engine::CancellationToken::Linked(_gameStopCts.Token(), _dropCts.Token())).Forget();
   IsGhost = false;
 
   const float cooldown = _structureUnitProps.UnitGenerationCooldown;
@@ -216,7 +227,7 @@ engine::Task<> StructureUnit::AnimatePlacementAsync() {
   const float tiltY = random.Range(-5.0f, 5.0f);
   const engine::Quaternion startRotation = engine::Quaternion::Euler(0, tiltY, tiltZ);
   const engine::Vector3 squash = Mul(_originalScale, {1.15f, 0.85f, 1.15f});
-  const engine::CancellationToken token = _gameStopCts.Token();
+  const engine::CancellationToken token = engine::CancellationToken::Linked(_gameStopCts.Token(), _dropCts.Token());
   engine::Time& time = world().time();
 
   t.setLocalPosition(start);

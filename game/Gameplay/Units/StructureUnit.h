@@ -186,6 +186,8 @@ class StructureUnit : public MapUnitFields<IStructureUnit>, public engine::Injec
   engine::Handle<engine::Object> _targetTransform;
   engine::DisposableBag _subscription;
   engine::CancellationSource _gameStopCts;
+  // Ends the drop animation of one placement: disabled or destroyed mid-drop, the building stays put.
+  engine::CancellationSource _dropCts;
   std::unique_ptr<engine::CancellationSource> _healthBarCts;
   engine::Vector3 _originalScale{1, 1, 1};
   engine::Quaternion _initialGroundPaddingRot;

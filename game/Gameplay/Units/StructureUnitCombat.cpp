@@ -183,6 +183,8 @@ engine::Task<> StructureUnit::DisableHealthBar(engine::CancellationToken token) 
 
 void StructureUnit::DestroyStructure() {
   if (_currentState == State::Dead) return;
+  // The sink owns the position from here; a drop still running would fight it.
+  _dropCts.Cancel();
   if (AudioManager* audio = AudioManager::Instance) audio->PlayOneShot(DestroySound, kSoundVolume);
   if (auto* sphere = OwnPart(_sphereCollider)) sphere->setEnabled(false);
   HexNodeBehaviour* node = _placedHexNode.Get();

@@ -6,6 +6,7 @@
 #include "Gameplay/UI/Spawns/SpawnProgressCanvas.h"
 #include "Gameplay/Units/StructureUnit.h"
 #include "Gameplay/Units/StructureUnitFactory.h"
+#include "Gameplay/Units/LevelTable.h"
 #include "Gameplay/Units/UnitPools.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -89,7 +90,7 @@ void StructureUnitPool::Take(StructureUnit& unit, engine::Transform& parentTrans
   unit.gameObject().BumpLifeSerial();
   unit.transform().SetParent(&parentTransform, true);
   unit.transform().SetPositionAndRotation({position.x, kBuildingHeight, position.z}, rotation);
-  unit.SetCurrentLevel(level);
+  unit.SetCurrentLevel(LevelTable::ForUnit(level, unit.StructureUnitProps()));
 }
 
 }  // namespace Quorvane

@@ -451,5 +451,64 @@ TEST_F(BattleUnitAttack, MeleeAreaHitsHurtEveryEnemyAroundTheAttackerAndNoFriend
   EXPECT_FLOAT_EQ(farAway.CurrentHealth, 100);
 }
 
+// A walker heading for a wall stops following as soon as that wall is no longer its target to
+// reach, whichever way it went, and goes back to finding a target.
+enum class WallLoss { Breaks, AnotherStandsThere, BuildingDestroyed };
+struct WallLost : BattleUnitAttack, ::testing::WithParamInterface<WallLoss> {};
+
+TEST_P(WallLost, SendsTheWalkerBackToFindingATarget) {
+  StubBuilding& building = Building(4, false);
+  ListWalls(*this, Tile(4));
+  StubUnit& far = Stub(0, TileZ(5));
+  BattleUnit& unit = Place(true, 0, TileZ(0));
+  unit.SetTargetUnit(UnitHandle(&far), false);
+  ASSERT_TRUE(h.StepUntil([&] { return unit.FollowerAgent()->hasPath(); }, 16));
+  unit.SetTargetUnit(UnitHandle(&building), false);
+  ASSERT_EQ(unit.CurrentState(), State::Follow);
+  const auto wall = static_cast<size_t>(unit.SelectedTargetWallIndex());
+  ASSERT_EQ(unit.TargetObject(), Tile(4).WallInstances[wall].Get());
+  switch (GetParam()) {
+    case WallLoss::Breaks:
+      Tile(4).DoesHaveWalls[wall] = false;
+      h.world().Destroy(*Tile(4).WallInstances[wall].Get());
+      break;
+    case WallLoss::AnotherStandsThere:
+      Tile(4).WallInstances[wall] = &h.world().CreateObject("NewWall");
+      break;
+    case WallLoss::BuildingDestroyed:
+      building.state = State::Dead;
+      building.gameObject().SetActive(false);
+      break;
+  }
+  h.Step(2);
+  EXPECT_EQ(unit.CurrentState(), State::Idle);
+  EXPECT_EQ(unit.TargetObject(), nullptr);
+  EXPECT_EQ(unit.Destination(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WallLost,
+                         ::testing::Values(WallLoss::Breaks, WallLoss::AnotherStandsThere, WallLoss::BuildingDestroyed));
+
+TEST_F(BattleUnitAttack, NeitherAShotFromADeadShooterNorADyingBodyIsFoughtBack) {
+  StubUnit& far = Stub(0, TileZ(5));
+  StubUnit& shooter = Stub(0, TileZ(1));
+  shooter.state = State::Dead;
+  BattleUnit& unit = Place(true, 0, TileZ(0));
+  unit.SetTargetUnit(UnitHandle(&far), false);
+  unit.SetHasRaycastTarget(true);
+  unit.GetHit(UnitHandle(&shooter), 1);
+  EXPECT_EQ(unit.Target().Get(), &far);
+  EXPECT_TRUE(unit.HasRaycastTarget());
+
+  StubUnit& body = Stub(10, TileZ(0));
+  body.state = State::Dead;
+  body.gameObject().AddComponent<engine::SphereCollider>().setRadius(0.5f);
+  h.Step(2);
+  body.transform().setPosition(unit.transform().position() + engine::Vector3{2, 0, 0});
+  h.Step(2);
+  EXPECT_EQ(unit.Target().Get(), &far);
+  EXPECT_TRUE(unit.HasRaycastTarget());
+}
+
 }  // namespace
 }  // namespace Quorvane::testing

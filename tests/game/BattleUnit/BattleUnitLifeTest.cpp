@@ -5,6 +5,7 @@
 
 #include "BattlefieldFixture.h"
 #include "Gameplay/UI/HealthBars/HealthBar.h"
+#include "engine/anim/animator.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/pathfinding.h"
 #include "engine/physics/physics.h"
@@ -291,6 +292,24 @@ TEST_F(BattleUnitLife, UnitWithoutTileBelowStaysUnregistered) {
   BattleUnit& unit = Place(true, 50, TileZ(1));
   EXPECT_EQ(unit.CurrentState(), State::Idle);
   EXPECT_EQ(unit.LastPlacedHexNode(), nullptr);
+}
+
+TEST_F(BattleUnitLife, ItsAnimatorPlaysInEveryLifeThePoolGivesIt) {
+  for (int life = 0; life < 2; ++life) {
+    SCOPED_TRACE(life);
+    BattleUnit& unit = Place(true, 0, TileZ(0));
+    BattleUnit& enemy = Place(false, 0, TileZ(5));
+    auto* animator = unit.GetComponent<engine::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_FALSE(animator->GetBool("isWalking")) << "placed, it rests";
+    unit.SetTargetUnit(UnitHandle(&enemy), false);
+    EXPECT_TRUE(animator->GetBool("isWalking"));
+    unit.GetHit({}, 1000);
+    EXPECT_TRUE(animator->GetBool("isDead"));
+    enemy.GetHit({}, 1000);
+    StepSeconds(1.1);
+    ASSERT_FALSE(unit.gameObject().activeSelf()) << "back in its pool, to be the next one taken";
+  }
 }
 
 }  // namespace

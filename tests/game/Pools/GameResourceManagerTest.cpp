@@ -48,6 +48,11 @@ TEST(GameResourceManagerTest, LabelFollowsEarningAndSpendingAndTheBarShowsProgre
 
   resources.UpdateProgress(0.25f);
   EXPECT_EQ(rect.transform().localScale(), (engine::Vector3{0.25f, 1, 1}));
+  // An income frame passes a little over 1; the bar stays within its frame.
+  for (auto [given, shown] : {std::pair{1.01f, 1.0f}, std::pair{-0.2f, 0.0f}}) {
+    resources.UpdateProgress(given);
+    EXPECT_EQ(rect.transform().localScale(), (engine::Vector3{shown, 1, 1})) << given;
+  }
   EXPECT_TRUE(GameResourceManager::SameAmount(1.0f, 1.0f + 1e-8f));
   EXPECT_FALSE(GameResourceManager::SameAmount(1.0f, 1.001f));
 }

@@ -31,8 +31,8 @@ engine::Template Walker(const std::string& id) {
             auto& unit = root.AddComponent<BattleUnit>();
             unit._id = id;
             unit._battleUnitProps.Name = id;
-            unit._battleUnitProps.Health = {10};
-            unit._battleUnitProps.Damage = {1};
+            unit._battleUnitProps.Health = {10, 10, 10};
+            unit._battleUnitProps.Damage = {1, 1, 1};
             unit._battleUnitProps.ProjectileAssetReference = "Arrow";
           }};
 }
@@ -41,8 +41,8 @@ engine::Template Tower(const std::string& id) {
   return {"Tower", [id](engine::Object& root) {
             auto& unit = root.AddComponent<StructureUnit>();
             unit._id = id;
-            unit._structureUnitProps.Health = {30};
-            unit._structureUnitProps.Damage = {2};
+            unit._structureUnitProps.Health = {30, 30};
+            unit._structureUnitProps.Damage = {2, 2};
           }};
 }
 

@@ -258,5 +258,70 @@ TEST_F(CombatTest, TheKindsTemplateStandsInTheWayOfBlastsOnceItIsNoLongerAGhost)
   EXPECT_FLOAT_EQ(ghost.CurrentHealth, 90) << "its own side's blasts spare it";
 }
 
+TEST_F(CombatTest, ATowerTakenAgainShootsAgainFreeOfItsFormerCooldown) {
+  auto& targets = StructurePool(false, Building("Target", TowerProps()), 2);
+  StructureUnitProps props = Shooter(20);
+  props.AttackCooldown = 5;
+  auto& towers = StructurePool(true, Building("Tower", props), 1);
+  StructureUnit& target = Place(targets, false, Tile(At(kRows, 1, 2)));
+  StructureUnit& tower = Place(towers, true, Tile(At(kRows, 1, 1)));
+  tower.SetTargetUnit(UnitHandle(&target), false);
+  ASSERT_GT(FramesUntilShot(100), 0);
+  ASSERT_TRUE(tower.IsInCooldown());
+  tower.GetHit({}, 1000);
+  h.Step(Frames(1));
+  ASSERT_FALSE(tower.gameObject().activeSelf()) << "back in its pool mid-cooldown";
+
+  StructureUnit& again = Place(towers, true, Tile(At(kRows, 2, 0)));
+  ASSERT_EQ(&again, &tower);
+  EXPECT_FALSE(again.IsInCooldown());
+  EXPECT_FALSE(again.ShouldSkipInTargetFindingManager());
+  EXPECT_FALSE(again.Target());
+  const float health = target.CurrentHealth;
+  again.SetTargetUnit(UnitHandle(&target), false);
+  h.Step(Frames(3));
+  EXPECT_LT(target.CurrentHealth, health) << "it shoots after its wind-up, not never";
+}
+
+// Disabled or destroyed while it still drops, a building stays where that left it: no move back to
+// the drop height, no spawn bar.
+struct DropCut : CombatTest, ::testing::WithParamInterface<bool> {};
+
+TEST_P(DropCut, LeavesItWhereItIs) {
+  const bool destroyed = GetParam();
+  StructureUnitProps props = TowerProps();
+  props.CanGenerateUnit = true;
+  props.UnitGenerationCooldown = 10;
+  auto& pool = StructurePool(true, Building("Barracks", props), 1);
+  StructureUnit& unit = Place(pool, true, Tile(At(kRows, 1, 1)));
+  h.Step(Frames(0.1));
+  if (destroyed)
+    unit.GetHit({}, 1000);
+  else
+    unit.gameObject().SetActive(false);
+  const float y = unit.transform().localPosition().y;
+  // Past the drop's end, before the sink's.
+  h.Step(Frames(0.45));
+  if (!destroyed) EXPECT_FLOAT_EQ(unit.transform().localPosition().y, y);
+  EXPECT_FALSE(unit.SpawnProgress->gameObject().activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(DisabledOrDestroyed, DropCut, ::testing::Bool());
+
+TEST_F(CombatTest, ALevelBeyondTheDataIsClampedOnceWhereItEntersWithOneWarning) {
+  auto& towers = StructurePool(true, Building("Tower", Shooter(20)));
+  auto& targets = StructurePool(false, Building("Target", TowerProps()));
+  StructureUnit& target = Place(targets, false, Tile(At(kRows, 1, 2)));
+  StructureUnit& tower = Place(towers, true, Tile(At(kRows, 1, 1)), 7);
+  EXPECT_EQ(tower.CurrentLevel(), 1) << "the last level both tables have";
+  EXPECT_FLOAT_EQ(tower.CurrentHealth, 150);
+  tower.SetTargetUnit(UnitHandle(&target), false);
+  h.Step(Frames(3));
+  tower.GetHit({}, 10);
+  tower.GetHit({}, 10);
+  EXPECT_EQ(h.log().Count(engine::LogLevel::Warning, "level 7"), 1);
+  EXPECT_EQ(tower.HealthBar->LevelText(), "2");
+}
+
 }  // namespace
 }  // namespace Quorvane::testing

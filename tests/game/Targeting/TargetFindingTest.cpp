@@ -229,5 +229,26 @@ TEST_F(TargetFindingTest, UnitThatLeftWithoutAnnouncingItIsSkipped) {
   EXPECT_EQ(walker.target.Get(), &other);
 }
 
+TEST_F(TargetFindingTest, AUnitAnnouncedTwiceIsListedOnce) {
+  FakeUnit& unit = Add(true, {0, 1.05f, 0});
+  scope.Resolve<engine::Broker<Events::UnitCreateEvent>>()->Publish({UnitHandle(&unit)});
+  EXPECT_EQ(units->PlayerUnits().size(), 1u);
+  EXPECT_EQ(units->PlayerUnitsTransforms.size(), 1u);
+}
+
+TEST_F(TargetFindingTest, AnOwnSideUnitAheadIsNoRayHitWhateverTheMaskLetsThrough) {
+  // The masks let every layer through, the walker's own side included.
+  finder->_playerUnitLayer = engine::LayerMask{};
+  FakeUnit& walker = Add(true, {0, 1.05f, 0});
+  FakeUnit& friendAhead = Add(true, {0, 1.05f, 4});
+  friendAhead.isStructure = true;
+  FakeUnit& enemy = Add(false, {6, 1.05f, 20});
+  Tick();
+  ASSERT_FALSE(walker.targetCalls.empty());
+  EXPECT_NE(walker.targetCalls[0].Get(), &friendAhead);
+  EXPECT_FALSE(walker.HasRaycastTarget());
+  EXPECT_EQ(walker.target.Get(), &enemy) << "it falls back on the nearest enemy";
+}
+
 }  // namespace
 }  // namespace Quorvane

@@ -10,7 +10,7 @@ using P = UnitAnimatorParameters;
 void BattleUnitAnimationController::Idle() { Rest(true); }
 
 void BattleUnitAnimationController::Walk() {
-  engine::Animator* a = _animator.Get();
+  engine::Animator* a = Animator();
   if (!a) return;
   a->SetBool(P::IsWalking(), true);
   a->SetBool(P::IsAttacking(), false);

@@ -10,22 +10,27 @@ using P = UnitAnimatorParameters;
 
 void UnitAnimationController::Init() { _animator = gameObject().GetComponentInChildren<engine::Animator>(); }
 
+engine::Animator* UnitAnimationController::Animator() const {
+  if (!_animator && _animator.LifeOf().OwnerAlive()) _animator = _animator.Raw();
+  return _animator.Get();
+}
+
 void UnitAnimationController::Attack() {
-  engine::Animator* a = _animator.Get();
+  engine::Animator* a = Animator();
   if (!a) return;
   a->SetBool(P::IsAttacking(), true);
   a->speed = _attackSpeed;
 }
 
 void UnitAnimationController::Die() {
-  engine::Animator* a = _animator.Get();
+  engine::Animator* a = Animator();
   if (!a) return;
   a->SetBool(P::IsDead(), true);
   a->speed = _dieSpeed;
 }
 
 void UnitAnimationController::Rest(bool walks) {
-  engine::Animator* a = _animator.Get();
+  engine::Animator* a = Animator();
   if (!a) return;
   a->ResetTrigger(P::ResetTrigger);
   if (walks) a->SetBool(P::IsWalking(), false);
@@ -34,7 +39,7 @@ void UnitAnimationController::Rest(bool walks) {
 }
 
 void UnitAnimationController::Reset(bool walks) {
-  engine::Animator* a = _animator.Get();
+  engine::Animator* a = Animator();
   if (!a) return;
   if (walks) a->SetBool(P::IsWalking(), false);
   a->SetBool(P::IsAttacking(), false);

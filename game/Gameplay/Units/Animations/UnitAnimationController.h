@@ -21,14 +21,17 @@ class UnitAnimationController : public engine::Component {
   void Attack();
   void Die();
 
-  engine::Animator* Animator() const { return _animator.Get(); }
+  engine::Animator* Animator() const;
 
  protected:
   // Rest, and back to rest at the end of a match; a kind that walks clears its walk state too.
   void Rest(bool walks);
   void Reset(bool walks);
 
-  engine::Handle<engine::Animator> _animator;
+ private:
+  // Found once; a pool's take starts a new life for the whole unit, animator included, so the
+  // handle is read through Animator(), which follows the same animator into every life.
+  mutable engine::Handle<engine::Animator> _animator;
 };
 
 }  // namespace Quorvane

@@ -92,7 +92,8 @@ bool TargetFindingManager::TryRaycast(IMapUnit& attacker, engine::Vector3 rayDir
   engine::Object& hitObject = hit.collider->gameObject();
   if (hitObject.isDestroying()) return false;
   IMapUnit* hitUnit = hitObject.GetComponent<IMapUnit>();
-  if (!hitUnit) return false;
+  // Its own side ahead is no target, whatever layers the mask lets through.
+  if (!hitUnit || hitUnit->IsPlayer() == attacker.IsPlayer()) return false;
   attacker.SetTargetUnit(UnitHandle(hitUnit), true);
   attacker.SetHasRaycastTarget(true);
   if (attacker.CanShowLogs())
