@@ -28,9 +28,13 @@ Sprite Make(std::string name, int w, int h, std::vector<uint32_t> pixels, Vector
 
 SpriteLibrary::SpriteLibrary(World&) {}
 
-Sprite SpriteLibrary::RoundedRect(float radiusPx) {
+Sprite SpriteLibrary::RoundedRect(float radiusPx) { return RoundedRect(radiusPx, Color::White()); }
+
+Sprite SpriteLibrary::RoundedRect(float radiusPx, Color fill) {
   float r = std::max(0.0f, std::round(radiusPx * 2) / 2);
-  std::string key = fmt::format("rounded:{}", r);
+  auto channel = [](float c) { return static_cast<uint32_t>(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  const uint32_t rgb = channel(fill.r) << 24 | channel(fill.g) << 16 | channel(fill.b) << 8;
+  std::string key = rgb == 0xFFFFFF00u ? fmt::format("rounded:{}", r) : fmt::format("rounded:{}:{:06x}", r, rgb >> 8);
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
   // Corners plus a little straight edge to stretch; the edges run to the texture's border, so a
   // stretched rounded rect is as crisp as a filled one along its sides.
@@ -42,7 +46,7 @@ Sprite SpriteLibrary::RoundedRect(float radiusPx) {
     for (int col = 0; col < n; ++col) {
       Vector2 p{col + 0.5f, n - row - 0.5f};
       float a = sdf::Coverage(sdf::Box(p, {half, half}, {half, half}, r));
-      px[static_cast<size_t>(row) * n + col] = 0xFFFFFF00u | static_cast<uint32_t>(a * 255.0f + 0.5f);
+      px[static_cast<size_t>(row) * n + col] = rgb | static_cast<uint32_t>(a * 255.0f + 0.5f);
     }
   ++generated_;
   float b = static_cast<float>(border);

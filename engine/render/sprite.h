@@ -40,6 +40,9 @@ class SpriteLibrary {
 
   // A nine-sliced rounded rectangle with corners of radiusPx texture pixels.
   Sprite RoundedRect(float radiusPx);
+  // The same shape filled with a colour of its own, for art whose look is its colour (a button that
+  // cannot be afforded, say); draw it with a white tint.
+  Sprite RoundedRect(float radiusPx, Color fill);
   Sprite Circle();
   // A ring whose thickness is a fraction of its radius.
   Sprite Ring(float thickness = 0.2f);

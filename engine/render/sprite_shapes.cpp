@@ -157,13 +157,38 @@ float Flag(Vector2 p) {
   return Union(Segment(p, {-0.62f, -0.85f}, {-0.62f, 0.85f}, 0.07f), Polygon(p, cloth));
 }
 
+// A drawn bow: the limb an arc left of its string, an arrow nocked across.
+float Bow(Vector2 p) {
+  float limb = Intersect(std::abs(Circle(p, {0.35f, 0}, 0.85f)) - 0.08f, 0.1f - p.x);
+  float string = Segment(p, {0.12f, 0.78f}, {0.12f, -0.78f}, 0.03f);
+  static const std::vector<Vector2> head{{0.55f, 0.14f}, {0.85f, 0}, {0.55f, -0.14f}};
+  float shaft = Segment(p, {-0.7f, 0}, {0.6f, 0}, 0.045f);
+  return Union(Union(limb, string), Union(shaft, Polygon(p, head)));
+}
+
+float Spear(Vector2 p) {
+  p = Rotate(p, 45);
+  static const std::vector<Vector2> head{{-0.16f, 0.5f}, {0, 0.95f}, {0.16f, 0.5f}, {0, 0.42f}};
+  float shaft = Segment(p, {0, -0.92f}, {0, 0.48f}, 0.06f);
+  float tassel = Box(p, {0, 0.38f}, {0.12f, 0.05f}, 0.02f);
+  return Union(Union(shaft, Polygon(p, head)), tassel);
+}
+
+// Two cards, one behind the other: the deck.
+float Cards(Vector2 p) {
+  float back = Box(Rotate(p - Vector2(-0.18f, 0.06f), 12), {}, {0.4f, 0.62f}, 0.1f);
+  float front = Box(Rotate(p - Vector2(0.2f, -0.06f), -8), {}, {0.4f, 0.62f}, 0.1f);
+  float gap = Box(Rotate(p - Vector2(0.2f, -0.06f), -8), {}, {0.5f, 0.72f}, 0.12f);
+  return Union(Subtract(back, gap), front);
+}
+
 const std::map<std::string, float (*)(Vector2)>& Table() {
   static const std::map<std::string, float (*)(Vector2)> table{
       {"coin", Coin},   {"gem", Gem},     {"trophy", Trophy}, {"lock", Lock},   {"heart", Heart},
       {"sword", Sword}, {"star", Star},   {"arrow", Arrow},   {"check", Check}, {"cross", Cross},
       {"gear", Gear},   {"hand", Hand},   {"hex", Hex},       {"shield", Shield}, {"crown", Crown},
       {"bolt", Bolt},   {"plus", Plus},   {"minus", Minus},   {"play", Play},   {"pause", Pause},
-      {"clock", Clock}, {"flag", Flag},
+      {"clock", Clock}, {"flag", Flag},     {"bow", Bow},       {"spear", Spear}, {"cards", Cards},
   };
   return table;
 }

@@ -1,6 +1,7 @@
 #include "engine/ui/graphic.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/object.h"
 #include "engine/render/render_device.h"
@@ -32,7 +33,10 @@ void UiDrawContext::DrawQuad(Rect r, Color color, const Texture* texture, Rect u
   if (axisAligned()) {
     Vector3 a = toScreen.MultiplyPoint3x4({r.xMin(), r.yMin(), 0});
     Vector3 b = toScreen.MultiplyPoint3x4({r.xMax(), r.yMax(), 0});
-    Rect dst = Rect::MinMax(a.x, a.y, b.x, b.y);
+    // Edges on whole pixels: neighbouring quads (the cells of a sliced image) then meet exactly,
+    // where fractional edges, rounded by each draw on its own, leave a 1-px seam.
+    Rect dst = Rect::MinMax(std::round(a.x), std::round(a.y), std::round(b.x), std::round(b.y));
+    if (dst.width == 0 || dst.height == 0) return;
     if (dst.xMax() < 0 || dst.yMax() < 0 || dst.x > device.width() || dst.y > device.height()) return;
     if (texture)
       device.DrawTexture(*texture, dst, uv, color);

@@ -139,7 +139,8 @@ void ArenaPanel::SetFlipInitialState(bool showArenaCompletion) {
 }
 
 void ArenaPanel::OnClickRewards() {
-  if (_isFlipping) return;
+  // A locked card shows no reward card, so there is nothing to turn over.
+  if (_isFlipping || !_isUnlocked) return;
   engine::RectTransform* from = (_isArenaCompletionRewardsOn ? _arenaCompletionRewards : _levelPassRewards).Get();
   engine::RectTransform* to = (_isArenaCompletionRewardsOn ? _levelPassRewards : _arenaCompletionRewards).Get();
   if (!from || !to) return;

@@ -78,23 +78,26 @@ ArenaPanel& ArenaCardBuilder::Build(engine::RectTransform& parent, int index) {
 
   auto& progress = UiFactory::Rect(card, "ProgressPart", {0.5f, 0.5f}, {0, -90}, {680, 170});
   panel._progressPart = &progress;
-  auto& barBack = UiFactory::Rect(progress, "Bar", {0.5f, 0.5f}, {20, 30}, {560, 64});
+  // The bar ends clear of the target number at its right.
+  auto& barBack = UiFactory::Rect(progress, "Bar", {0.5f, 0.5f}, {0, 30}, {510, 64});
   UiFactory::Image(barBack, kBarBack, UiFactory::Rounded(barBack, 24)).raycastTarget = false;
-  auto& fillRect = UiFactory::Rect(barBack, "Fill", {0.5f, 0.5f}, {0, 0}, {548, 52});
+  auto& fillRect = UiFactory::Rect(barBack, "Fill", {0.5f, 0.5f}, {0, 0}, {498, 52});
   auto& fill = UiFactory::Image(fillRect, kBarFill);
   fill.type = engine::Image::Type::Filled;
   fill.fillMethod = engine::Image::FillMethod::Horizontal;
   fill.fillOrigin = engine::Image::Left;
   fill.raycastTarget = false;
   panel.FillBar = &fill;
-  panel.ArenaProgressText = &Label(barBack, "Progress", {0.5f, 0.5f}, {0, 0}, {540, 60}, 42, Color::White());
+  panel.ArenaProgressText = &Label(barBack, "Progress", {0.5f, 0.5f}, {0, 0}, {490, 60}, 42, Color::White());
   Icon(progress, "Trophy", "trophy", {-300, 30}, 90, kBarFill);
   panel.TargetTrophies = &Label(progress, "Target", {0.5f, 0.5f}, {310, 30}, {80, 60}, 30, Color::FromBytes(200, 210, 230));
   panel.WinAmount = &Label(progress, "WinAmount", {0.5f, 0.5f}, {-150, -50}, {200, 60}, 44, Color::FromBytes(110, 230, 120));
   panel.LoseAmount = &Label(progress, "LoseAmount", {0.5f, 0.5f}, {150, -50}, {200, 60}, 44, Color::FromBytes(240, 100, 90));
 
   auto& rewardsRect = UiFactory::Rect(card, "Rewards", {0.5f, 0.5f}, {0, -320}, {660, 200});
-  UiFactory::Image(rewardsRect, kChip, UiFactory::Rounded(rewardsRect, 36));
+  // Clear, so a tap anywhere on it flips it; each reward card draws its own box, and a locked
+  // arena, which shows neither, shows no empty box.
+  UiFactory::Image(rewardsRect, Color(0, 0, 0, 0));
   auto& flip = MenuButtons::CardPress(rewardsRect);
   engine::Handle<ArenaPanel> self(&panel);
   flip.onClick.AddListener([self] {
@@ -102,6 +105,7 @@ ArenaPanel& ArenaCardBuilder::Build(engine::RectTransform& parent, int index) {
   });
 
   auto& completion = UiFactory::Stretch(rewardsRect, "ArenaCompletionRewards");
+  UiFactory::Image(completion, kChip, UiFactory::Rounded(completion, 36)).raycastTarget = false;
   panel._arenaCompletionRewards = &completion;
   auto& rewards = completion.gameObject().AddComponent<RewardsController>();
   Chip(completion, "CoinReward", -160, "coin", Color::FromBytes(255, 204, 64), rewards._coinRewards,
@@ -111,6 +115,7 @@ ArenaPanel& ArenaCardBuilder::Build(engine::RectTransform& parent, int index) {
   panel.RewardsController = &rewards;
 
   auto& levelPass = UiFactory::Stretch(rewardsRect, "LevelPassRewards");
+  UiFactory::Image(levelPass, kChip, UiFactory::Rounded(levelPass, 36)).raycastTarget = false;
   panel._levelPassRewards = &levelPass;
   Label(levelPass, "Title", {0.5f, 0.5f}, {0, 50}, {600, 60}, 40, Color::FromBytes(200, 210, 230)).setText("EVERY WIN");
   Icon(levelPass, "Coin", "coin", {-60, -30}, 80, Color::FromBytes(255, 204, 64));

@@ -7,6 +7,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -93,8 +94,9 @@ DeckCard& DeckCardBuilder::Build(engine::RectTransform& parent, const std::strin
     card.MaxButton = &max;
     card.PriceText = &price;
     card.UpgradeIconInButton = &coin.gameObject();
-    card.ActiveUpgradeButton = UiFactory::Rounded(up, 18);
-    card.InactiveUpgradeButton = UiFactory::Rounded(up, 18);
+    auto& sprites = up.world().Service<engine::SpriteLibrary>();
+    card.ActiveUpgradeButton = sprites.RoundedRect(18, kGreen);
+    card.InactiveUpgradeButton = sprites.RoundedRect(18, MenuButtons::kUnaffordable);
     upgrade.onClick.AddListener([handle] {
       if (DeckCard* c = handle.Get()) c->TryUpgrade();
     });

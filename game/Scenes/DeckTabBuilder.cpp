@@ -12,11 +12,13 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
@@ -78,6 +80,8 @@ DeckMenu& DeckTabBuilder::Build(engine::RectTransform& area, const Data& data) {
   engine::RectTransform& root = UiFactory::Stretch(area, "DeckTab");
   engine::RectTransform& viewport = UiFactory::Stretch(root, "Viewport");
   UiFactory::Image(viewport, engine::Color::FromBytes(0, 0, 0, 1));
+  // Scrolled cards stay inside the tab instead of drawing over the counters.
+  viewport.gameObject().AddComponent<engine::RectMask2D>();
   engine::RectTransform& content = UiFactory::Rect(viewport, "Content", {0.5f, 1.0f}, {0, 0}, {kWidth, 2000});
   content.setPivot({0.5f, 1.0f});
   content.setAnchoredPosition({0, 0});
@@ -196,7 +200,7 @@ UpgradeCardPopup& DeckTabBuilder::BuildUpgradePopup(engine::RectTransform& canva
   }
 
   auto& up = UiFactory::Rect(root, "UpgradeButton", {0.5f, 0.0f}, {-170, 110}, {380, 120});
-  UiFactory::Image(up, engine::Color::FromBytes(60, 190, 90), UiFactory::Rounded(up, 24));
+  UiFactory::Image(up, engine::Color::White(), UiFactory::Rounded(up, 24));
   auto& upgrade = MenuButtons::Pressable(up);
   auto& coin = UiFactory::Rect(up, "Coin", {0.2f, 0.5f}, {0, 0}, {64, 64});
   UiFactory::Image(coin, engine::Color::FromBytes(255, 204, 64), UiFactory::Icon(coin, "coin")).raycastTarget = false;
@@ -204,8 +208,9 @@ UpgradeCardPopup& DeckTabBuilder::BuildUpgradePopup(engine::RectTransform& canva
                                        engine::Color::White(), engine::TextAnchor::MiddleCenter, true);
   popup._upgradeButton = &upgrade;
   popup._upgradeIcon = &coin.gameObject();
-  popup._activeUpgradeButtonIcon = UiFactory::Rounded(up, 24);
-  popup._inactiveUpgradeButtonIcon = UiFactory::Rounded(up, 23);
+  auto& sprites = canvas.world().Service<engine::SpriteLibrary>();
+  popup._activeUpgradeButtonIcon = sprites.RoundedRect(24, engine::Color::FromBytes(60, 190, 90));
+  popup._inactiveUpgradeButtonIcon = sprites.RoundedRect(24, MenuButtons::kUnaffordable);
   upgrade.onClick.AddListener([handle] {
     if (UpgradeCardPopup* p = handle.Get()) p->UpgradeCard();
   });

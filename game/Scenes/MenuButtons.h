@@ -15,6 +15,9 @@ namespace Quorvane {
 // The menus' buttons with their press feedback: a shrink while held, the click sound and a light tap.
 class MenuButtons {
  public:
+  // The fill of an upgrade button the player cannot pay for.
+  static constexpr engine::Color kUnaffordable{0.38f, 0.41f, 0.47f};
+
   // The configurable feedback; with an idle type the button also pulses while untouched.
   static engine::Button& Pressable(engine::RectTransform& rt,
                                    ButtonClick::ButtonAnimationType idle = ButtonClick::ButtonAnimationType::None);

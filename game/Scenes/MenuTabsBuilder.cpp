@@ -72,7 +72,7 @@ BaseMenu::Track TrackRow(engine::RectTransform& parent, const std::string& title
   track.FillBar = &fill;
 
   auto& up = UiFactory::Rect(row, "UpgradeButton", {1.0f, 0.5f}, {-150, 0}, {240, 120});
-  UiFactory::Image(up, kGreen, UiFactory::Rounded(up, 24));
+  UiFactory::Image(up, engine::Color::White(), UiFactory::Rounded(up, 24));
   engine::Button& upgrade = MenuButtons::Pressable(up);
   upgrade.onClick.AddListener(std::move(onUpgrade));
   auto& gem = UiFactory::Rect(up, "Gem", {0.25f, 0.5f}, {0, 0}, {56, 56});
@@ -164,7 +164,7 @@ MenuTabsBuilder::TabBar MenuTabsBuilder::BuildTabBar(engine::RectTransform& canv
       {"Home", "flag", &panel._homeTab, &panel._homeButtonPanel, &TabNavigatorPanel::OpenHomePanel},
       {"Shop", "coin", &panel._shopTab, &panel._shopButtonPanel, &TabNavigatorPanel::OpenShopPanel},
       {"Ranks", "crown", &panel._leaderboardTab, &panel._leaderboardButtonPanel, &TabNavigatorPanel::OpenLeaderboardPanel},
-      {"Deck", "square", &panel._deckUpgradeTab, &panel._deckUpgradeButtonPanel, &TabNavigatorPanel::OpenDeckPanel},
+      {"Deck", "cards", &panel._deckUpgradeTab, &panel._deckUpgradeButtonPanel, &TabNavigatorPanel::OpenDeckPanel},
   };
   TabBar result{&panel, &elevator, &badges};
   engine::Handle<TabNavigatorPanel> handle(panel);
@@ -182,6 +182,8 @@ MenuTabsBuilder::TabBar MenuTabsBuilder::BuildTabBar(engine::RectTransform& canv
       if (TabNavigatorPanel* p = handle.Get()) (p->*open)();
     });
     *s.tab = &tab;
+    // The home tab opens first, so it starts raised like any opened tab.
+    if (s.tab == &panel._homeTab) tab.setAnchoredPosition({tab.anchoredPosition().x, elevator.elevatedY});
     *s.background = &bg;
     elevator.tabRects.emplace_back(&tab);
     if (i == 0 || i == 4) {
@@ -226,8 +228,9 @@ BaseMenu& MenuTabsBuilder::BuildBaseTab(engine::RectTransform& area, const BaseU
   menu.Health = TrackRow(root, "Health", "heart", -130, call(&BaseMenu::UpgradeHealth));
   menu.Attack = TrackRow(root, "Attack", "sword", -380, call(&BaseMenu::UpgradeAttack));
   auto& sprites = area.world().Service<engine::SpriteLibrary>();
-  menu._activeUpgradeButtonIcon = sprites.RoundedRect(24);
-  menu._inactiveUpgradeButtonIcon = sprites.RoundedRect(23);
+  // The button's look is its sprite: green when the gems cover it, grey when they do not.
+  menu._activeUpgradeButtonIcon = sprites.RoundedRect(24, kGreen);
+  menu._inactiveUpgradeButtonIcon = sprites.RoundedRect(24, MenuButtons::kUnaffordable);
   if (engine::Button* upgrade = menu.CoinGen.UpgradeButton.Get())
     menu.TutorialMask = &MenuTutorialBuilder::HoleOver(root, upgrade->rectTransform());
   return menu;

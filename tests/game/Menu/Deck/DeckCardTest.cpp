@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "Gameplay/Units/UnitRoster.h"
 #include "Menu/Deck/DeckCard.h"
 #include "Menu/Deck/RectDropInBoom.h"
 #include "Menu/Deck/UnitCardProps.h"
+#include "Gameplay/Units/StructureUnitProps.h"
+#include "engine/render/sprite.h"
 #include "Scenes/DeckCardBuilder.h"
 #include "Scenes/MenuUnitCatalogue.h"
 #include "engine/ui/button.h"
@@ -249,6 +252,26 @@ TEST(MenuUnitCatalogue, MadeOnceAndOutlivesTheMenuScene) {
   EXPECT_EQ(units[0].Get(), first) << "the deck's unit objects survive the scene change";
   auto again = MenuUnitCatalogue::Build(h.world(), *roster);
   EXPECT_EQ(again[0].Get(), first) << "a later menu reuses them";
+}
+
+TEST(MenuUnitCatalogue, EveryKindHasArtOfItsOwnOnItsCardsAndItsPopup) {
+  engine::testing::Harness h;
+  auto roster = UnitRoster::Load();
+  ASSERT_TRUE(roster);
+  h.world().RegisterScene("Menu", [](engine::Scene&) {});
+  h.world().LoadSceneNow("Menu");
+  auto units = MenuUnitCatalogue::Build(h.world(), *roster);
+  std::map<std::string, std::string> owner;
+  for (const auto& object : units) {
+    IMapUnit* unit = object->GetComponent<IMapUnit>();
+    ASSERT_NE(unit, nullptr);
+    const std::string art = unit->Thumbnail().name;  // the deck card's and the hand card's picture
+    EXPECT_TRUE(h.world().Service<engine::SpriteLibrary>().Has(art)) << unit->Id() << ": " << art;
+    auto [it, fresh] = owner.emplace(art, unit->Id());
+    EXPECT_TRUE(fresh) << unit->Id() << " and " << it->second << " share " << art;
+    if (const StructureUnitProps* s = UnitCardProps::Structure(*unit))
+      EXPECT_EQ(s->StructureThumbnail, art) << unit->Id() << "'s popup shows its own picture";
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Scenes/DeckTabBuilder.h"
 #include "TabNotificationSystem/TabNotificationManager.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "tests/game/Menu/common/MenuTestWorld.h"
@@ -270,6 +271,20 @@ TEST_F(DeckMenuTest, PopupUpgradesReachTheBattleDeckAndPayOnlyForWhatTheyGive) {
   EXPECT_EQ(popup->_damageText->text(), "10");
   popup->UpgradeCard();
   EXPECT_EQ(m.db->GameData()->Coins, 90);
+}
+
+TEST_F(DeckMenuTest, AnUnaffordableUpgradeLooksUnaffordableInThePopup) {
+  Make();
+  ASSERT_NE(popup->_activeUpgradeButtonIcon.name, popup->_inactiveUpgradeButtonIcon.name) << "two different looks";
+  auto* image = popup->_upgradeButton->GetComponent<engine::Image>();
+  for (int coins : {9, 10}) {
+    m.SetCoins(coins);
+    m.Publish<DeckTabOpenEvent>();
+    Slot(0).Select();  // the next level costs 10
+    EXPECT_EQ(image->sprite().name, (coins >= 10 ? popup->_activeUpgradeButtonIcon : popup->_inactiveUpgradeButtonIcon).name)
+        << coins;
+    EXPECT_EQ(image->color(), engine::Color::White()) << "the sprite carries the colour";
+  }
 }
 
 TEST_F(DeckMenuTest, OutOfRangeSavedLevelsAreShownAsTheNearestLevelWithOneWarning) {
