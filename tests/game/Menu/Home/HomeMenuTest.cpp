@@ -202,8 +202,8 @@ struct HomeMasksTest : testing::MenuFixture {
   bool Active(const engine::Handle<engine::Object>& o) { return o->activeSelf(); }
 };
 
-TEST_F(HomeMasksTest, AfterTheFirstWinTheMenuIsNotDimmedOnAnyTab) {
-  // No guided step shows its hand, so nothing may darken the menu, however long it stays open.
+TEST_F(HomeMasksTest, WithoutAGuidedStepShowingItsHandNoMaskDarkensTheMenu) {
+  // No tutorial driver runs here, so no hand shows: nothing may darken the menu, however long it stays open.
   for (bool deckStepDone : {false, true}) {
     Given([deckStepDone](GameData& d) {
       d.IsGameplayTutorialCompleted = true;

@@ -53,8 +53,10 @@ struct MenuScreenshotTest : testing::MenuFixture {
 
 const engine::Color kMeadowBg = engine::Color::FromBytes(40, 82, 120);
 
-TEST_F(MenuScreenshotTest, TheHomeTabAfterTheFirstWinIsNotDimmed) {
-  Given([](GameData& d) { d.IsGameplayTutorialCompleted = true; });
+TEST_F(MenuScreenshotTest, TheHomeTabAfterTheFirstWinIsNotDimmedOnceTheGuidedStepsAreDone) {
+  Given([](GameData& d) {
+    d.IsGameplayTutorialCompleted = d.IsDeckCardUpgradeTutorialCompleted = d.IsBaseUpgradeTutorialCompleted = true;
+  });
   Enter();
   h.Step(h.FramesFor(4));  // past the moment the deck step's mask used to darken the menu
   Shoot("home-after-first-win");
