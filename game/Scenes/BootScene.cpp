@@ -63,7 +63,9 @@ T& Service(engine::Scene& scene, const char* name) {
   return scene.CreateObject(name).AddComponent<T>();
 }
 
-void BuildServices(engine::Scene& scene, Bootstrapper& boot) {
+}  // namespace
+
+BootScene::Services BootScene::BuildServices(engine::Scene& scene) {
   auto& db = Service<LocalDB>(scene, "LocalDB");
   auto deck = DeckCollection::Load(kStarterDeck);
   db.Configure(CatalogueIds(), deck ? deck->Cards : std::vector<std::string>{}, ArenaCount());
@@ -85,9 +87,10 @@ void BuildServices(engine::Scene& scene, Bootstrapper& boot) {
   Service<GameAnalyticsInitializer>(scene, "GameAnalytics");
   Service<TutorialManager>(scene, "TutorialManager");
 
-  boot.LocalDB = &db;
-  boot.CurrencyManager = &currency;
+  return {&db, &currency};
 }
+
+namespace {
 
 void BuildLoadingScreen(engine::Scene& scene, Bootstrapper& boot) {
   engine::RectTransform& canvas = UiFactory::Canvas(scene, "LoadingCanvas");
@@ -109,7 +112,9 @@ void BuildLoadingScreen(engine::Scene& scene, Bootstrapper& boot) {
 
 void BootScene::Build(engine::Scene& scene) {
   auto& boot = scene.CreateObject("Bootstrapper").AddComponent<Bootstrapper>();
-  BuildServices(scene, boot);
+  Services services = BuildServices(scene);
+  boot.LocalDB = services.localDB;
+  boot.CurrencyManager = services.currency;
   BuildLoadingScreen(scene, boot);
   scene.SetServices(std::make_unique<BootstrapperLifetimeScope>(boot));
 }

@@ -28,6 +28,7 @@
 #include "Gameplay/Units/UnitRoster.h"
 #include "Gameplay/AI/AIManager.h"
 #include "Gameplay/Common/GameEndCanvas.h"
+#include "Gameplay/Common/MatchEndChecks.h"
 #include "LevelPanelSystem/EndScreenBuilder.h"
 #include "Gameplay/InputModule/CameraDragController.h"
 #include "Gameplay/InputModule/InputManager.h"
@@ -138,8 +139,8 @@ void GameScene::Build(engine::Scene& scene) {
   resources.ProgressRect = &progress;
   resources.CurrentRes = &UiFactory::Label(amount, "", 40, engine::Color::White(), engine::TextAnchor::MiddleCenter, true);
 
-  // The hand of cards and the drag onto the map, with the automated player under --autoplay.
-  CardHandBuilder::Built hand = CardHandBuilder::Build(scene, hud, Autoplay);
+  // The hand of cards and the drag onto the map.
+  CardHandBuilder::Built hand = CardHandBuilder::Build(scene, hud);
   engine::Handle<UnitDragController> drag(hand.drag);
   cameraDrag.IsDraggingUnit = [drag] { return drag && drag->IsDraggingUnit(); };
   BattleHudBuilder::Built buttons = BattleHudBuilder::Build(scene, hud);
@@ -195,6 +196,9 @@ void GameScene::Build(engine::Scene& scene) {
   // The computer opponent's holder (its live brain is set at match set-up) and the end-of-match screens.
   auto& aiManager = scene.CreateObject("AIManager").AddComponent<AIManager>();
   GameEndCanvas& gameEnd = EndScreenBuilder::Build(scene);
+#ifdef QUORVANE_DEV_TOOLS
+  scene.CreateObject("MatchEndChecks").AddComponent<MatchEndChecks>();
+#endif
   auto services = std::make_unique<GameLifetimeScope>(scene.world(), refs);
   services->RegisterInstance(aiManager);
   services->RegisterInstance(cameraDrag);

@@ -16,8 +16,6 @@ class GameScene {
   // Registers "GameScene" and one scene per map file.
   static void Register(engine::World& world);
   static void Build(engine::Scene& scene);
-  // The launch's --autoplay: an automated player takes the battle's pointer.
-  static inline bool Autoplay = false;
 
   // Every map reference the arena list names, in arena order, without repeats.
   static std::vector<std::string> ArenaMapReferences();

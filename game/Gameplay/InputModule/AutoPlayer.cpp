@@ -1,91 +1,101 @@
 #include "Gameplay/InputModule/AutoPlayer.h"
 
+#include <string>
 #include <vector>
 
-#include "Gameplay/Hexagon/Graph/HexGraph.h"
-#include "Gameplay/Hexagon/Graph/HexNodeBehaviour.h"
-#include "Gameplay/InputModule/UnitDragController.h"
-#include "Gameplay/UI/DragPanel/UnitCard.h"
+#include "Gameplay/InputModule/AutoPlayerHand.h"
+#include "Gameplay/InputModule/AutoPlayerScreen.h"
 #include "Gameplay/UI/DragPanel/UnitCardsManager.h"
+#include "Menu/Home/HomeMenu.h"
+#include "Menu/TabNavigatorPanel.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
-#include "engine/render/camera.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/rect_transform_utility.h"
+#include "engine/ui/button.h"
 
 namespace Quorvane {
 
-void AutoPlayer::Update() {
-  auto& input = world().Service<engine::Input>();
-  if (_frame >= 0) {
-    ++_frame;
-    if (_frame <= DragFrames) {
-      float t = static_cast<float>(_frame) / static_cast<float>(DragFrames);
-      input.PointerMove(_from + (_to - _from) * t);
-    } else {
-      input.PointerUp(_to);
-      _frame = -1;
-      _wait = Interval;
-    }
-    return;
-  }
-  _wait -= world().time().deltaTime();
-  if (_wait > 0) return;
-  if (!Begin()) _wait = Interval;
+namespace {
+
+// The tab buttons and the settings button: what a detour may open.
+bool OpensSomething(const engine::Button& button) {
+  const std::string& name = button.gameObject().name();
+  return name == AutoPlayer::SettingsButton ||
+         (name.size() > 3 && name.ends_with("Tab") && name != AutoPlayer::HomeTab);
 }
 
-bool AutoPlayer::Begin() {
-  UnitCardsManager* hand = _unitCardsManager.Get();
-  UnitDragController* drag = _unitDragController.Get();
-  if (!hand || !drag || !drag->IsActive() || drag->IsDraggingUnit() || hand->IsDragging()) return false;
-  std::vector<UnitCard*> ready;
-  for (auto& handle : hand->UnitCards())
-    if (UnitCard* card = handle.Get();
-        card && card->gameObject().activeInHierarchy() && card->MapUnit() && card->DoesHaveEnoughResource &&
-        card->CanBeSelected() && (card->IsTutorialCompleted || !card->IsStillInTutorial || card->IsTutorialCard))
-      ready.push_back(card);
-  if (ready.empty()) return false;
-  engine::Vector2 target;
-  if (!PickTile(target)) return false;
-  UnitCard& card = *ready[world().random().Range(0, static_cast<int>(ready.size()))];
-  engine::RectTransform* rect = card.Rect();
-  if (!rect) return false;
-  // Overlay canvases place their rectangles in screen pixels.
-  auto corners = rect->GetWorldCorners();
-  engine::Vector3 centre = (corners[0] + corners[2]) * 0.5f;
-  _from = {centre.x, centre.y};
-  _to = target;
-  world().Service<engine::Input>().PointerDown(_from);
-  _frame = 0;
+}  // namespace
+
+AutoPlayer& AutoPlayer::Create(engine::World& world) {
+  engine::Object& object = world.CreateObjectIn(world.persistentScene(), "AutoPlayer");
+  return object.AddComponent<AutoPlayer>();
+}
+
+void AutoPlayer::Update() {
+  if (_gesture.Running()) {
+    _gesture.Step(world().Service<engine::Input>());
+    return;
+  }
+  _wait -= world().time().unscaledDeltaTime();
+  if (_wait > 0) return;
+  _wait = Interval;
+  Look();
+}
+
+void AutoPlayer::Look() {
+  if (!world().pendingSceneLoad().empty()) return;
+  if (world().FindObjectOfType<UnitCardsManager>(true))
+    InBattle();
+  else if (world().FindObjectOfType<TabNavigatorPanel>(true))
+    InMenu();
+}
+
+bool AutoPlayer::InBattle() {
+  if (Press(EndPanelButton)) return true;
+  auto move = AutoPlayerHand::Choose(world());
+  if (!move) return false;
+  _gesture = AutoPlayerGesture::Drag(move->from, move->to, DragFrames);
   ++_dragsStarted;
   return true;
 }
 
-HexNodeBehaviour* AutoPlayer::PickTile(engine::Vector2& screen) {
-  UnitDragController* drag = _unitDragController.Get();
-  HexGraph* graph = drag ? drag->Graph() : nullptr;
-  engine::Camera* camera = engine::Camera::main(world());
-  if (!graph || !camera) return nullptr;
-  std::vector<std::pair<HexNodeBehaviour*, engine::Vector2>> free;
-  for (auto& handle : graph->AvailablePlayerStructureHexNodesList()) {
-    HexNodeBehaviour* node = handle.Get();
-    if (!node || !node->UnitsOnHex.empty()) continue;
-    engine::Vector3 at = camera->WorldToScreenPoint(
-        {node->Coords.WorldX, HexGraph::GlobalBaseStructureYPosition, node->Coords.WorldZ});
-    // The drag picks the tile a little above the finger, so the finger goes that much lower.
-    engine::Vector2 finger{at.x, at.y - UnitDragController::PickYOffset};
-    if (at.z <= 0 || finger.x < 0 || finger.y < 0 || at.x >= camera->pixelWidth() || at.y >= camera->pixelHeight())
-      continue;
-    if (drag->_cardDragPanel &&
-        engine::RectTransformUtility::RectangleContainsScreenPoint(*drag->_cardDragPanel, finger))
-      continue;
-    free.push_back({node, finger});
+bool AutoPlayer::InMenu() {
+  _wait = Settle;
+  if (Press(CloseButton)) return true;
+  auto* home = world().FindObjectOfType<UI::HomeMenu>();
+  if (!home) return Press(HomeTab);
+  const auto buttons = AutoPlayerScreen::Buttons(world());
+  const AutoPlayerScreen::Pressable* play = AutoPlayerScreen::Named(buttons, PlayButton);
+  if (!play) return false;
+  if (!_detourDecided) {
+    _detourDecided = true;
+    std::vector<const AutoPlayerScreen::Pressable*> detours;
+    for (const auto& p : buttons)
+      if (OpensSomething(*p.button)) detours.push_back(&p);
+    engine::Random& random = world().random();
+    if (!detours.empty() && random.Range(0, DetourOdds) == 0) {
+      Tap(*detours[random.Range(0, static_cast<int>(detours.size()))]);
+      return true;
+    }
   }
-  if (free.empty()) return nullptr;
-  auto& pick = free[world().random().Range(0, static_cast<int>(free.size()))];
-  screen = pick.second;
-  return pick.first;
+  _detourDecided = false;
+  Tap(*play);
+  return true;
+}
+
+bool AutoPlayer::Press(const char* name) {
+  const auto buttons = AutoPlayerScreen::Buttons(world());
+  const AutoPlayerScreen::Pressable* button = AutoPlayerScreen::Named(buttons, name);
+  if (!button) return false;
+  Tap(*button);
+  return true;
+}
+
+void AutoPlayer::Tap(const AutoPlayerScreen::Pressable& target) {
+  engine::Log::Info("[AutoPlayer] Presses {0}", target.button->gameObject().name());
+  _gesture = AutoPlayerGesture::Tap(target.centre);
+  ++_presses;
 }
 
 }  // namespace Quorvane

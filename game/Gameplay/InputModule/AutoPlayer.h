@@ -1,39 +1,58 @@
 #pragma once
+#include "Gameplay/InputModule/AutoPlayerGesture.h"
+#include "Gameplay/InputModule/AutoPlayerScreen.h"
 #include "engine/core/component.h"
-#include "engine/core/life.h"
-#include "engine/math/vector.h"
+
+namespace engine {
+class World;
+}
 
 namespace Quorvane {
 
-class HexNodeBehaviour;
-class UnitCard;
-class UnitCardsManager;
-class UnitDragController;
-
-// The automated player of --autoplay: now and then presses an affordable card and drags it onto a
-// free tile where the player may build, by queuing pointer events, so it goes the same road as a
-// finger does.
+// The automated player of --autoplay. It plays whole runs as a player would, only by queuing
+// pointer events over what is on the screen: on the home tab it presses Play once nothing else is
+// going on (now and then it first opens a tab or the settings and closes them again), in a battle
+// it drags cards it may play onto free tiles where the player may build, and on the end panel it
+// presses the way back. Every choice comes from the game's one generator, so a run replays.
 class AutoPlayer : public engine::Component {
  public:
-  engine::Handle<UnitCardsManager> _unitCardsManager;
-  engine::Handle<UnitDragController> _unitDragController;
-  // Seconds between the end of one drag and the next press.
+  // The on-screen names it looks for.
+  static constexpr const char* PlayButton = "PlayButton";
+  static constexpr const char* HomeTab = "HomeTab";
+  static constexpr const char* SettingsButton = "SettingsButton";
+  static constexpr const char* CloseButton = "Close";
+  static constexpr const char* EndPanelButton = "LeaveButton";
+
+  // One per run, living across scene loads.
+  static AutoPlayer& Create(engine::World& world);
+
+  // Unscaled seconds between the end of one move and the next look at the screen; unscaled, since a
+  // guided first match freezes the game's clock.
   float Interval = 1.5f;
-  // Frames the pointer takes from the card to the tile.
+  // Unscaled seconds a screen must stay still before a button on it is pressed.
+  float Settle = 1.0f;
+  // Frames the finger takes from a card to its tile.
   int DragFrames = 12;
+  // One home-tab visit in this many first opens a tab or the settings.
+  int DetourOdds = 4;
 
   int DragsStarted() const { return _dragsStarted; }
+  int Presses() const { return _presses; }
 
   void Update() override;
 
  private:
-  bool Begin();
-  HexNodeBehaviour* PickTile(engine::Vector2& screen);
+  void Look();
+  bool InBattle();
+  bool InMenu();
+  bool Press(const char* name);
+  void Tap(const AutoPlayerScreen::Pressable& target);
 
+  AutoPlayerGesture _gesture;
   float _wait = 0;
-  int _frame = -1;  // -1: idle
-  engine::Vector2 _from, _to;
+  bool _detourDecided = false;
   int _dragsStarted = 0;
+  int _presses = 0;
 };
 
 }  // namespace Quorvane

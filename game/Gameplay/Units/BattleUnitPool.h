@@ -35,6 +35,8 @@ class BattleUnitPool : public engine::Component, public engine::Injectable {
   int ReadyCount() const { return _pool.Count(); }
   // Copies ever made, up front and on demand.
   int MadeCount() const { return _madeCount; }
+  // Whether this copy waits here now.
+  bool Holds(const BattleUnit& copy) const { return _pool.Holds(copy); }
 
   void Initialize(const engine::Template& unitReference, bool isPlayer);
   // Takes a copy, inactive and parented to parentTransform where it was parked; the caller gives it

@@ -31,6 +31,8 @@ class StructureUnitPool : public engine::Component, public engine::Injectable {
   const std::string& KindId() const { return _kindId; }
   int ReadyCount() const { return _pool.Count(); }
   int MadeCount() const { return _madeCount; }
+  // Whether this copy waits here now.
+  bool Holds(const StructureUnit& copy) const { return _pool.Holds(copy); }
 
   void Initialize(const engine::Template& unitReference, bool isPlayer);
   StructureUnit* GetStructureUnit(engine::Transform& parentTransform, engine::Vector3 position,

@@ -9,16 +9,18 @@ namespace {
 // The battle's own hand layout, played by the automated player through pointer events only.
 struct AutoPlay : HandWorld {
   CardHandBuilder::Built built;
+  AutoPlayer* autoPlayer = nullptr;
 
   void BuildLaidOut(const std::vector<float>& costs) {
     Build(costs);
     engine::RectTransform& hud = UiFactory::Canvas(*battle, "BattleCanvas");
-    built = CardHandBuilder::Build(*battle, hud, true);
+    built = CardHandBuilder::Build(*battle, hud);
     built.hand->_playerDeckManager = hand->_playerDeckManager;
     built.hand->_gameResourceManager = resources;
     scope->Inject(built.hand->gameObject());
     Broker<MapCreateEvent>().Publish(MapCreateEvent(graph));
     h.world().Destroy(hand->gameObject());
+    autoPlayer = &AutoPlayer::Create(h.world());
     h.Step();
   }
 };
@@ -28,7 +30,7 @@ TEST_F(AutoPlay, PlacesAffordableCardsOnFreePlayerTilesThroughThePointer) {
   StartMatch();
   resources->PlayerResourceAmount = 4;
   h.Step(Frames(6));
-  EXPECT_GE(built.autoPlayer->DragsStarted(), 2);
+  EXPECT_GE(autoPlayer->DragsStarted(), 2);
   ASSERT_EQ(createdUnits.size(), 2u);
   EXPECT_FLOAT_EQ(resources->PlayerResourceAmount, 0);
   for (auto& unit : createdUnits) {
@@ -36,16 +38,16 @@ TEST_F(AutoPlay, PlacesAffordableCardsOnFreePlayerTilesThroughThePointer) {
     EXPECT_TRUE(unit->IsPlayer());
   }
   // Nothing is affordable any more: the player waits.
-  int started = built.autoPlayer->DragsStarted();
+  int started = autoPlayer->DragsStarted();
   h.Step(Frames(4));
-  EXPECT_EQ(built.autoPlayer->DragsStarted(), started);
+  EXPECT_EQ(autoPlayer->DragsStarted(), started);
 }
 
 TEST_F(AutoPlay, WaitsForTheMatchToStart) {
   BuildLaidOut({2, 2, 2, 2, 2});
   resources->PlayerResourceAmount = 10;
   h.Step(Frames(4));
-  EXPECT_EQ(built.autoPlayer->DragsStarted(), 0);
+  EXPECT_EQ(autoPlayer->DragsStarted(), 0);
   EXPECT_TRUE(createdUnits.empty());
 }
 

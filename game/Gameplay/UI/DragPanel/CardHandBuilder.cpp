@@ -1,7 +1,6 @@
 #include "Gameplay/UI/DragPanel/CardHandBuilder.h"
 
 #include "Core/Utils/Constants.h"
-#include "Gameplay/InputModule/AutoPlayer.h"
 #include "Gameplay/InputModule/UnitDragController.h"
 #include "Gameplay/UI/DragPanel/NextUnitCard.h"
 #include "Gameplay/UI/DragPanel/UnitCard.h"
@@ -55,7 +54,7 @@ UnitCard& MakeCard(engine::RectTransform& panel, int index) {
 
 }  // namespace
 
-CardHandBuilder::Built CardHandBuilder::Build(engine::Scene& scene, engine::RectTransform& hud, bool autoplay) {
+CardHandBuilder::Built CardHandBuilder::Build(engine::Scene& scene, engine::RectTransform& hud) {
   Built built;
   engine::RectTransform& panel = UiFactory::Rect(hud, "CardDragPanel", {0.5f, 0}, {0, kPanelHeight / 2}, {1080, kPanelHeight});
   engine::Image& shade = UiFactory::Image(panel, engine::Color(0.05f, 0.08f, 0.12f, 0.55f));
@@ -83,12 +82,6 @@ CardHandBuilder::Built CardHandBuilder::Build(engine::Scene& scene, engine::Rect
   for (int i = 0; i < HandSize; ++i) hand._unitCards.push_back(MakeCard(panel, i));
   built.hand = &hand;
   built.drag = &drag;
-  if (autoplay) {
-    auto& player = handObject.AddComponent<AutoPlayer>();
-    player._unitCardsManager = hand;
-    player._unitDragController = drag;
-    built.autoPlayer = &player;
-  }
   return built;
 }
 

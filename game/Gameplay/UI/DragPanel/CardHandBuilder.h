@@ -7,12 +7,11 @@ class Scene;
 
 namespace Quorvane {
 
-class AutoPlayer;
 class UnitCardsManager;
 class UnitDragController;
 
 // Lays out the battle's hand at the bottom of the battle canvas: the hand area, its cards and the
-// next-card preview, with the hand, the drag controller and, if asked, the automated player.
+// next-card preview, with the hand and the drag controller.
 class CardHandBuilder {
  public:
   static constexpr int HandSize = 4;
@@ -20,11 +19,10 @@ class CardHandBuilder {
   struct Built {
     UnitCardsManager* hand = nullptr;
     UnitDragController* drag = nullptr;
-    AutoPlayer* autoPlayer = nullptr;  // null unless asked for
   };
 
   // hud is the root of the battle canvas.
-  static Built Build(engine::Scene& scene, engine::RectTransform& hud, bool autoplay);
+  static Built Build(engine::Scene& scene, engine::RectTransform& hud);
 };
 
 }  // namespace Quorvane

@@ -1,0 +1,32 @@
+#pragma once
+#include <optional>
+
+#include "engine/math/vector.h"
+
+namespace engine {
+class World;
+}
+
+namespace Quorvane {
+
+class HexNodeBehaviour;
+class UnitCard;
+
+// The automated player's choice in a battle: a card of the hand it may play now and a free tile
+// where the player may build, both picked with the game's one generator.
+class AutoPlayerHand {
+ public:
+  struct Move {
+    engine::Vector2 from;  // the card's centre
+    engine::Vector2 to;    // where the finger lets go
+  };
+
+  // Nothing while the hand or the drag is not ready, no card may be played or no tile is free.
+  static std::optional<Move> Choose(engine::World& world);
+  // Where the finger lets go so that the drag picks this tile; nothing when it is off the screen or
+  // under the hand.
+  static std::optional<engine::Vector2> FingerOver(engine::World& world, const HexNodeBehaviour& tile);
+  static bool MayPlay(const UnitCard& card);
+};
+
+}  // namespace Quorvane

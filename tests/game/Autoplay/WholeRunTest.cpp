@@ -1,0 +1,66 @@
+// Whole runs of the real program under --autoplay, from a fresh save.
+#include <gtest/gtest.h>
+
+#include "ArenaSystem/ArenaProps.h"
+#include "Core/GameData.h"
+#include "ProgramRun.h"
+
+namespace Quorvane::testing {
+namespace {
+
+// The first run's guided match, three more matches and the menus between them.
+constexpr long long kWholeRunFrames = 34000;
+
+TEST(WholeRun, AFreshSaveFinishesTheGuidedFirstMatchAndThreeMoreWithTheRecordInStep) {
+  ProgramRun run = RunAutoplay("whole", kWholeRunFrames, 1);
+  ASSERT_EQ(run.exitCode, 0) << run.log;
+  EXPECT_TRUE(run.Lines("[error]").empty()) << run.Lines("[error]").front();
+  const auto results = run.Lines("[MatchEndChecks] Match settled");
+  ASSERT_GE(results.size(), 4u) << run.log;
+  EXPECT_FALSE(run.Lines("[AutoPlayer] Presses PlayButton").empty());
+  EXPECT_FALSE(run.Lines("[AutoPlayer] Presses LeaveButton").empty());
+
+  std::string error;
+  auto saved = GameData::FromJson(run.saved, error);
+  ASSERT_TRUE(saved) << error;
+  EXPECT_TRUE(saved->IsGameplayTutorialCompleted);
+
+  // Replays the settlements the log reports over a fresh record.
+  const ArenaList arenas = ArenaProps::LoadAll();
+  ASSERT_FALSE(arenas.empty());
+  const ArenaProps& first = *arenas.front();
+  int total = 0, trophies = 0, coins = 0, gems = 0;
+  bool guided = true;
+  for (const std::string& line : results) {
+    if (line.ends_with("won")) {
+      total += first.WinAmount;
+      trophies += first.WinAmount;
+      coins += guided ? first.TutorialCompleteCoinReward : first.CoinRewardsOnLevelPass.at(0);
+      gems += guided ? first.TutorialCompleteGemReward : first.GemRewardsOnLevelPass.at(0);
+      guided = false;
+    } else {
+      trophies = std::max(0, trophies - first.LoseAmount);
+    }
+  }
+  EXPECT_EQ(saved->CurrentArenaIndex, 0);
+  EXPECT_EQ(saved->TotalTrophies, total);
+  ASSERT_FALSE(saved->Arenas.empty());
+  EXPECT_EQ(saved->Arenas[0].Trophies, trophies);
+  EXPECT_EQ(saved->Coins, coins);
+  EXPECT_EQ(saved->Gems, gems);
+}
+
+TEST(WholeRun, TheSameSeedLeavesTheSameSavedFileAndAnotherSeedAnotherOne) {
+  constexpr long long frames = 12000;
+  ProgramRun a = RunAutoplay("seed-a", frames, 42);
+  ProgramRun b = RunAutoplay("seed-b", frames, 42);
+  // A seed whose first two matches end otherwise.
+  ProgramRun c = RunAutoplay("seed-c", frames, 44);
+  ASSERT_EQ(a.exitCode, 0);
+  ASSERT_FALSE(a.saved.empty());
+  EXPECT_EQ(a.saved, b.saved);
+  EXPECT_NE(a.saved, c.saved);
+}
+
+}  // namespace
+}  // namespace Quorvane::testing
