@@ -133,17 +133,20 @@ int main(int argc, char** argv) {
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   for (long long frame = 0; opt.frames < 0 || frame < opt.frames; ++frame) {
     if (events && !events->Pump()) break;
+    if (opt.headless) {
+      // The fixed step alone drives a headless run, so it replays from its seed.
+      world.Step();
+      continue;
+    }
     Uint64 now = SDL_GetPerformanceCounter();
     world.Step(static_cast<double>(now - last) / freq);
     last = now;
-    if (!opt.headless) {
-      // Keep to the target frame rate when the display does not pace us.
-      int fps = world.time().targetFrameRate();
-      if (fps > 0) {
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-        double budget = 1.0 / fps;
-        if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
-      }
+    // Keep to the target frame rate when the display does not pace us.
+    int fps = world.time().targetFrameRate();
+    if (fps > 0) {
+      double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+      double budget = 1.0 / fps;
+      if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
     }
   }
   if (!opt.screenshot.empty() && !renderer.WriteScreenshot()) {

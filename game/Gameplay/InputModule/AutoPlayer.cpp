@@ -62,7 +62,7 @@ bool AutoPlayer::InBattle() {
 
 bool AutoPlayer::InMenu() {
   _wait = Settle;
-  if (Press(CloseButton)) return true;
+  if (FollowHand() || Press(CloseButton)) return true;
   auto* home = world().FindObjectOfType<UI::HomeMenu>();
   if (!home) return Press(HomeTab);
   const auto buttons = AutoPlayerScreen::Buttons(world());
@@ -89,6 +89,15 @@ bool AutoPlayer::Press(const char* name) {
   const AutoPlayerScreen::Pressable* button = AutoPlayerScreen::Named(buttons, name);
   if (!button) return false;
   Tap(*button);
+  return true;
+}
+
+bool AutoPlayer::FollowHand() {
+  const auto buttons = AutoPlayerScreen::Buttons(world());
+  const AutoPlayerScreen::Pressable* pointed = AutoPlayerScreen::Marked(buttons, ButtonHand);
+  if (!pointed) pointed = AutoPlayerScreen::Marked(buttons, TabHand);
+  if (!pointed) return false;
+  Tap(*pointed);
   return true;
 }
 

@@ -13,7 +13,7 @@ namespace Quorvane {
 // pointer events over what is on the screen: on the home tab it presses Play once nothing else is
 // going on (now and then it first opens a tab or the settings and closes them again), in a battle
 // it drags cards it may play onto free tiles where the player may build, and on the end panel it
-// presses the way back. Every choice comes from the game's one generator, so a run replays.
+// presses the way back. Where a guide's hand points at a button, it presses that one first. Every choice comes from the game's one generator, so a run replays.
 class AutoPlayer : public engine::Component {
  public:
   // The on-screen names it looks for.
@@ -22,6 +22,9 @@ class AutoPlayer : public engine::Component {
   static constexpr const char* SettingsButton = "SettingsButton";
   static constexpr const char* CloseButton = "Close";
   static constexpr const char* EndPanelButton = "LeaveButton";
+  // The guided upgrades' hands, on the tab to open and on the upgrade button to press.
+  static constexpr const char* TabHand = "Hand";
+  static constexpr const char* ButtonHand = "TutorialHand";
 
   // One per run, living across scene loads.
   static AutoPlayer& Create(engine::World& world);
@@ -46,6 +49,7 @@ class AutoPlayer : public engine::Component {
   bool InBattle();
   bool InMenu();
   bool Press(const char* name);
+  bool FollowHand();
   void Tap(const AutoPlayerScreen::Pressable& target);
 
   AutoPlayerGesture _gesture;

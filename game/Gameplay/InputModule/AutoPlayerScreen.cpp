@@ -34,6 +34,14 @@ const AutoPlayerScreen::Pressable* AutoPlayerScreen::Named(const std::vector<Pre
   return nullptr;
 }
 
+const AutoPlayerScreen::Pressable* AutoPlayerScreen::Marked(const std::vector<Pressable>& buttons,
+                                                            std::string_view child) {
+  for (const Pressable& p : buttons)
+    for (const engine::Transform* t : p.button->transform().children())
+      if (t->gameObject().name() == child && t->gameObject().activeInHierarchy()) return &p;
+  return nullptr;
+}
+
 engine::Vector2 AutoPlayerScreen::Centre(const engine::RectTransform& rect) {
   auto corners = rect.GetWorldCorners();
   engine::Vector3 c = (corners[0] + corners[2]) * 0.5f;

@@ -25,6 +25,8 @@ class AutoPlayerScreen {
   static std::vector<Pressable> Buttons(engine::World& world);
   // The first one whose object has this name.
   static const Pressable* Named(const std::vector<Pressable>& buttons, std::string_view name);
+  // The first one with a shown child of this name (a guide's hand pointing at it).
+  static const Pressable* Marked(const std::vector<Pressable>& buttons, std::string_view child);
   // The centre of a rectangle of an overlay canvas, in screen pixels.
   static engine::Vector2 Centre(const engine::RectTransform& rect);
   static bool OnScreen(engine::World& world, engine::Vector2 point);

@@ -1,6 +1,8 @@
 // Whole runs of the real program under --autoplay, from a fresh save.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "ArenaSystem/ArenaProps.h"
 #include "Core/GameData.h"
 #include "ProgramRun.h"
@@ -52,10 +54,12 @@ TEST(WholeRun, AFreshSaveFinishesTheGuidedFirstMatchAndThreeMoreWithTheRecordInS
 
 TEST(WholeRun, TheSameSeedLeavesTheSameSavedFileAndAnotherSeedAnotherOne) {
   constexpr long long frames = 12000;
-  ProgramRun a = RunAutoplay("seed-a", frames, 42);
-  ProgramRun b = RunAutoplay("seed-b", frames, 42);
-  // A seed whose first two matches end otherwise.
-  ProgramRun c = RunAutoplay("seed-c", frames, 44);
+  // Side by side, each in a process and a folder of its own; the third seed's first two matches end
+  // otherwise.
+  auto runA = std::async(std::launch::async, [] { return RunAutoplay("seed-a", frames, 42); });
+  auto runB = std::async(std::launch::async, [] { return RunAutoplay("seed-b", frames, 42); });
+  auto runC = std::async(std::launch::async, [] { return RunAutoplay("seed-c", frames, 44); });
+  ProgramRun a = runA.get(), b = runB.get(), c = runC.get();
   ASSERT_EQ(a.exitCode, 0);
   ASSERT_FALSE(a.saved.empty());
   EXPECT_EQ(a.saved, b.saved);
