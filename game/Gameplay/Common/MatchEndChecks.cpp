@@ -19,6 +19,7 @@
 #include "LevelPanelSystem/LevelLosePanel.h"
 #include "LevelPanelSystem/LevelWinPanel.h"
 #include "engine/async/waits.h"
+#include "engine/core/file_writer.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -47,6 +48,12 @@ void CheckPools(engine::World& world, std::vector<std::string>& broken) {
   }
 }
 
+std::string Counts(const GameData& d) {
+  const size_t i = static_cast<size_t>(d.CurrentArenaIndex);
+  return fmt::format("{} trophies ({} in the arena), {} coins, {} gems", d.TotalTrophies,
+                     i < d.Arenas.size() ? d.Arenas[i].Trophies : -1, d.Coins, d.Gems);
+}
+
 bool Finite(engine::Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 void CheckCounts(const GameData& data, const std::string& where, std::vector<std::string>& broken) {
@@ -59,6 +66,8 @@ void CheckCounts(const GameData& data, const std::string& where, std::vector<std
 }  // namespace
 
 std::optional<GameData> MatchEndChecks::ReadSaved(engine::World& world) {
+  // Saves are written off the frame loop; what was handed over is on disk after this.
+  if (auto* writer = world.FindService<engine::FileWriter>()) writer->Flush();
   std::ifstream in(world.application().persistentDataPath() / LocalDB::_gameDataFileName, std::ios::binary);
   if (!in) return std::nullopt;
   std::stringstream text;
@@ -125,7 +134,8 @@ void MatchEndChecks::OnDestroy() {
   // Leaving the battle settles nothing more.
   if (_after) {
     auto now = ReadSaved(world());
-    if (now && !(*now == *_after)) Report({"the saved file changed again after the match was settled"});
+    if (now && !(*now == *_after))
+      Report({"the saved file changed again after the match was settled: " + Counts(*_after) + " became " + Counts(*now)});
   }
 }
 
@@ -172,7 +182,8 @@ engine::Task<> MatchEndChecks::CheckWhenSettledAsync(bool won, engine::Cancellat
                              expected.Arenas[i].Trophies == _after->Arenas[i].Trophies;
       if (expected.TotalTrophies != _after->TotalTrophies || !sameArena || expected.Coins != _after->Coins ||
           expected.Gems != _after->Gems || expected.IsGameplayTutorialCompleted != _after->IsGameplayTutorialCompleted)
-        broken.push_back("the saved file does not show exactly one settlement of the match");
+        broken.push_back("the saved file does not show exactly one settlement of the match: expected " +
+                         Counts(expected) + ", saved " + Counts(*_after));
     }
   }
   ++_checked;

@@ -5,6 +5,8 @@
 
 #include "ArenaSystem/ArenaProps.h"
 #include "Core/GameData.h"
+#include "Gameplay/Units/BaseUnitProps.h"
+#include "Gameplay/Units/UnitRoster.h"
 #include "ProgramRun.h"
 
 namespace Quorvane::testing {
@@ -26,6 +28,8 @@ TEST(WholeRun, AFreshSaveFinishesTheGuidedFirstMatchAndThreeMoreWithTheRecordInS
   auto saved = GameData::FromJson(run.saved, error);
   ASSERT_TRUE(saved) << error;
   EXPECT_TRUE(saved->IsGameplayTutorialCompleted);
+  EXPECT_TRUE(saved->IsDeckCardUpgradeTutorialCompleted);
+  EXPECT_TRUE(saved->IsBaseUpgradeTutorialCompleted);
 
   // Replays the settlements the log reports over a fresh record.
   const ArenaList arenas = ArenaProps::LoadAll();
@@ -48,8 +52,24 @@ TEST(WholeRun, AFreshSaveFinishesTheGuidedFirstMatchAndThreeMoreWithTheRecordInS
   EXPECT_EQ(saved->TotalTrophies, total);
   ASSERT_FALSE(saved->Arenas.empty());
   EXPECT_EQ(saved->Arenas[0].Trophies, trophies);
-  EXPECT_EQ(saved->Coins, coins);
-  EXPECT_EQ(saved->Gems, gems);
+  // What the upgrades the record shows have cost: raising level L is paid with entry L + 1.
+  auto roster = UnitRoster::Load();
+  ASSERT_TRUE(roster);
+  auto paid = [](const std::vector<int>& costs, int level) {
+    int sum = 0;
+    for (int l = 1; l <= level && l < static_cast<int>(costs.size()); ++l) sum += costs[static_cast<size_t>(l)];
+    return sum;
+  };
+  int upgrades = 0;
+  for (const SerializableGameUnits& unit : saved->Units)
+    if (const UnitRoster::Unit* kind = roster->Find(unit.Id)) upgrades += paid(kind->UpgradeCosts(), unit.Level);
+  EXPECT_GT(upgrades, 0) << "the guided card upgrade";
+  const BaseUnitProps& base = roster->Base();
+  const int headquarters = paid(base.BaseCoinGenCosts, saved->CurrentBaseCoinGenProgress) +
+                           paid(base.BaseHealthCosts, saved->CurrentBaseHealthProgress) +
+                           paid(base.BaseAttackCosts, saved->CurrentBaseAttackProgress);
+  EXPECT_EQ(saved->Coins, coins - upgrades);
+  EXPECT_EQ(saved->Gems, gems - headquarters);
 }
 
 TEST(WholeRun, TheSameSeedLeavesTheSameSavedFileAndAnotherSeedAnotherOne) {
