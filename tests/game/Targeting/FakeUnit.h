@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ class FakeUnit : public MapUnitFields<IMapUnit> {
   std::vector<UnitHandle> targetCalls;
   std::vector<bool> immediateCalls;
   std::vector<float> hits;
+  // Runs after each hand-over, as a unit's own reaction would.
+  std::function<void()> onTargetSet;
 
   UnitHandle Target() const override { return target; }
   bool IsInCooldown() const override { return false; }
@@ -38,6 +41,7 @@ class FakeUnit : public MapUnitFields<IMapUnit> {
     immediateCalls.push_back(immediately);
     _isFoundTargetRightAfterSpawn = true;
     if (immediately) _hasFoundRaycastTargetInSetTarget = rayResolvesToSpot;
+    if (onTargetSet) onTargetSet();
   }
   void GetHit(UnitHandle, float damage) override { hits.push_back(damage); }
   void RaycastToHex() override {}

@@ -132,7 +132,9 @@ TEST_F(TargetFindingTest, NearestWinsAndTheFirstListedWinsATie) {
   Add(false, {2, 1.05f, 0});
   Tick();
   EXPECT_EQ(tower.target.Get(), &first);
-  EXPECT_EQ(tower.targetCalls.size(), 3u) << "handed over after every candidate";
+  // Each one nearer than all listed before it is handed over in turn; the tie hands nothing new.
+  ASSERT_EQ(tower.targetCalls.size(), 2u);
+  EXPECT_EQ(tower.targetCalls[0].Get()->Transform().position().x, 4);
 }
 
 TEST_F(TargetFindingTest, CoolOffKeepsTheAttackerOutUntilItEnds) {

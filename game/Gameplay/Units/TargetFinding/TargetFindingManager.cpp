@@ -1,7 +1,5 @@
 #include "Gameplay/Units/TargetFinding/TargetFindingManager.h"
 
-#include <limits>
-
 #include "Gameplay/Events/GameLostEvent.h"
 #include "Gameplay/Events/GameWonEvent.h"
 #include "Gameplay/Units/MapUnitsManager.h"
@@ -58,6 +56,8 @@ void TargetFindingManager::Tick() {
 void TargetFindingManager::ProcessTargetFinding(const std::vector<UnitHandle>& attackers,
                                                 const std::vector<UnitHandle>& targets,
                                                 engine::Vector3 rayDirection, engine::LayerMask mask) {
+  _nearest.Clear();
+  _nearestStructure.Clear();
   // The lists may shrink while a pass runs (a unit dying on a hit), so the count is read each step.
   for (size_t index = 0; index < attackers.size(); ++index) {
     IMapUnit* attacker = attackers[index].Get();
@@ -101,22 +101,26 @@ bool TargetFindingManager::TryRaycast(IMapUnit& attacker, engine::Vector3 rayDir
   return attacker.HasFoundRaycastTargetInSetTarget();
 }
 
+NearestTargetIndex& TargetFindingManager::IndexFor(const std::vector<UnitHandle>& targets, bool onlyStructures) {
+  NearestTargetIndex& index = onlyStructures ? _nearestStructure : _nearest;
+  // Built once a pass, and again when a unit left the list during it.
+  if (!index.IsBuiltFor(targets)) index.Build(targets, onlyStructures);
+  return index;
+}
+
 void TargetFindingManager::FindNearest(IMapUnit& attacker, const std::vector<UnitHandle>& targets) {
   Trace(attacker, " will now start searching all targets in here.");
-  const engine::Vector3 from = attacker.Transform().position();
-  const bool onlyStructures = attacker.CanAttackToOnlyStructures();
+  const NearestTargetIndex& index = IndexFor(targets, attacker.CanAttackToOnlyStructures());
+  index.NearerInTurn(attacker.Transform().position(), _nearerInTurn);
+  // Handed over as each nearer one turns up in list order, so a walking unit re-aims in turn; a
+  // candidate that is no nearer than the best so far would hand over the same one again.
   UnitHandle best;
-  float bestDistance = std::numeric_limits<float>::max();
-  for (size_t i = 0; i < targets.size(); ++i) {
-    IMapUnit* candidate = targets[i].Get();
-    if (!candidate) continue;
-    if (onlyStructures && !candidate->IsStructure()) continue;
-    const float d = (candidate->Transform().position() - from).SqrMagnitude();
-    if (d < bestDistance) {
-      best = targets[i];
-      bestDistance = d;
-    }
-    // Handed over after every candidate: a walking unit re-aims as nearer ones turn up.
+  if (index.StartsWithNone(_nearerInTurn)) {
+    attacker.SetTargetUnit(best, false);
+    if (!attacker.IsAlive()) return;
+  }
+  for (uint32_t rank : _nearerInTurn) {
+    best = index.Unit(rank);
     attacker.SetTargetUnit(best, false);
     if (!attacker.IsAlive()) return;
   }

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "Gameplay/Interfaces/IMapUnit.h"
+#include "Gameplay/Units/TargetFinding/NearestTargetIndex.h"
 #include "engine/di/entry_points.h"
 #include "engine/messaging/subscription.h"
 #include "engine/physics/layers.h"
@@ -55,6 +56,7 @@ class TargetFindingManager : public engine::Component,
   // Whether the attacker is done for this pass after its ray.
   bool TryRaycast(IMapUnit& attacker, engine::Vector3 rayDirection, engine::LayerMask mask);
   void FindNearest(IMapUnit& attacker, const std::vector<UnitHandle>& targets);
+  NearestTargetIndex& IndexFor(const std::vector<UnitHandle>& targets, bool onlyStructures);
   void FillWhoIsTargetingMe();
 
   MapUnitsManager* _mapUnitsManager = nullptr;
@@ -63,6 +65,9 @@ class TargetFindingManager : public engine::Component,
   engine::DisposableBag _subscription;
   bool _started = false;
   bool _isGameEnd = false;
+  NearestTargetIndex _nearest;
+  NearestTargetIndex _nearestStructure;
+  std::vector<uint32_t> _nearerInTurn;
 };
 
 }  // namespace Quorvane

@@ -1,0 +1,141 @@
+// The bucketed nearest-enemy search against the plain scan of the list, over seeded random battles.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "FakeUnit.h"
+#include "Gameplay/Units/TargetFinding/TargetFindingManager.h"
+#include "engine/core/object.h"
+#include "engine/testing/harness.h"
+
+namespace Quorvane {
+namespace {
+
+using testing::FakeUnit;
+
+// What the scan in list order hands an attacker, each target once as it becomes the nearest so far.
+std::vector<IMapUnit*> ScanInListOrder(const IMapUnit& attacker, const std::vector<UnitHandle>& targets) {
+  std::vector<IMapUnit*> handed;
+  IMapUnit* best = nullptr;
+  float bestDistance = std::numeric_limits<float>::max();
+  const engine::Vector3 from = attacker.Transform().position();
+  for (const UnitHandle& handle : targets) {
+    IMapUnit* candidate = handle.Get();
+    if (!candidate || (attacker.CanAttackToOnlyStructures() && !candidate->IsStructure())) continue;
+    const float d = (candidate->Transform().position() - from).SqrMagnitude();
+    if (d < bestDistance) {
+      best = candidate;
+      bestDistance = d;
+    }
+    if (handed.empty() || handed.back() != best) handed.push_back(best);
+  }
+  return handed;
+}
+
+std::vector<IMapUnit*> Handed(const FakeUnit& unit) {
+  std::vector<IMapUnit*> out;
+  for (const UnitHandle& h : unit.targetCalls) out.push_back(h.Get());
+  return out;
+}
+
+enum class Layout { Lattice, Scattered, Clumps, Column };
+
+struct Battle {
+  engine::testing::Harness h;
+  std::mt19937 rng;
+  std::vector<UnitHandle> player, ai;
+  std::vector<FakeUnit*> units;
+
+  explicit Battle(unsigned seed) : rng(seed) {}
+
+  float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
+  int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); }
+
+  engine::Vector3 Place(Layout layout) {
+    // Two heights, as walkers and buildings stand; lattices and clumps make many equal distances.
+    float y = Int(0, 3) == 0 ? 1.6f : 1.05f;
+    switch (layout) {
+      case Layout::Lattice: return {float(Int(-12, 12)), y, float(Int(-30, 30))};
+      case Layout::Scattered: return {Uniform(-40, 40), y, Uniform(-70, 70)};
+      case Layout::Clumps: return {float(Int(0, 2) * 6), 1.05f, float(Int(0, 3) * 9)};
+      case Layout::Column: return {float(Int(0, 6)), 1.05f, float(Int(0, 200))};
+    }
+    return {};
+  }
+
+  void Add(bool isPlayer, Layout layout) {
+    engine::Object& o = h.world().CreateObject("Unit");
+    // Now and then an attacker far off the field, outside every bucket.
+    o.transform().setPosition(Int(0, 30) == 0 ? engine::Vector3{Uniform(-400, 400), 1.05f, Uniform(-400, 400)} : Place(layout));
+    auto& unit = o.AddComponent<FakeUnit>();
+    unit.SetIsPlayer(isPlayer);
+    unit.SetIsFoundTargetRightAfterSpawn(true);
+    unit.isStructure = Int(0, 4) == 0;
+    unit.onlyStructures = !unit.isStructure && Int(0, 6) == 0;
+    (isPlayer ? player : ai).emplace_back(&unit);
+    units.push_back(&unit);
+  }
+};
+
+TEST(NearestSearchEquivalence, EveryAttackerIsHandedWhatTheScanInListOrderHandsIt) {
+  const int sizes[] = {0, 1, 2, 7, 16, 17, 40, 33, 120, 300};
+  const Layout layouts[] = {Layout::Lattice, Layout::Scattered, Layout::Clumps, Layout::Column};
+  int compared = 0, ties = 0;
+  for (unsigned seed = 1; seed <= 48; ++seed) {
+    Battle b(seed);
+    Layout layout = layouts[seed % 4];
+    int players = sizes[b.Int(0, 9)], ais = sizes[b.Int(0, 9)];
+    for (int i = 0; i < players + ais; ++i) b.Add(b.Int(0, players + ais - 1) < players, layout);
+    auto& finder = b.h.world().CreateObject("Finder").AddComponent<TargetFindingManager>();
+    finder.ProcessTargetFinding(b.player, b.ai, engine::Vector3::Forward(), engine::LayerMask::All());
+    finder.ProcessTargetFinding(b.ai, b.player, engine::Vector3::Back(), engine::LayerMask::All());
+    for (FakeUnit* unit : b.units) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << ", unit at " << unit->transform().position().x << ","
+                                        << unit->transform().position().z);
+      const auto& targets = unit->IsPlayer() ? b.ai : b.player;
+      std::vector<IMapUnit*> expected = ScanInListOrder(*unit, targets);
+      ASSERT_EQ(Handed(*unit), expected);
+      EXPECT_TRUE(unit->ShouldSkipInTargetFindingManager());
+      ++compared;
+      // Count the searches where another candidate lay exactly as near as the one chosen.
+      if (!expected.empty()) {
+        const engine::Vector3 from = unit->transform().position();
+        const float d = (expected.back()->Transform().position() - from).SqrMagnitude();
+        for (const UnitHandle& t : targets)
+          if (t.Get() != expected.back() && (!unit->CanAttackToOnlyStructures() || t.Get()->IsStructure()) &&
+              (t.Get()->Transform().position() - from).SqrMagnitude() == d) {
+            ++ties;
+            break;
+          }
+      }
+    }
+  }
+  EXPECT_GT(compared, 2000);
+  EXPECT_GT(ties, 200) << "the battles must hold many ties to test the order among equals";
+}
+
+TEST(NearestSearchEquivalence, AUnitLeavingTheListDuringAPassIsNoLongerHandedOut) {
+  Battle b(7);
+  for (int i = 0; i < 80; ++i) b.Add(i % 2 == 0, Layout::Scattered);
+  auto& finder = b.h.world().CreateObject("Finder").AddComponent<TargetFindingManager>();
+  finder.ProcessTargetFinding(b.player, b.ai, engine::Vector3::Forward(), engine::LayerMask::All());
+  for (FakeUnit* unit : b.units) {
+    unit->targetCalls.clear();
+    unit->SetShouldSkipInTargetFindingManager(false);
+  }
+  // The opponent's nearest to the first attacker dies in the middle of the next pass.
+  IMapUnit* doomed = ScanInListOrder(*b.player[0].Get(), b.ai).back();
+  auto* middle = static_cast<FakeUnit*>(b.player[b.player.size() / 2].Get());
+  middle->onTargetSet = [&] { std::erase(b.ai, UnitHandle(doomed)); };
+  finder.ProcessTargetFinding(b.player, b.ai, engine::Vector3::Forward(), engine::LayerMask::All());
+  for (size_t i = b.player.size() / 2 + 1; i < b.player.size(); ++i) {
+    auto* unit = static_cast<FakeUnit*>(b.player[i].Get());
+    EXPECT_EQ(Handed(*unit), ScanInListOrder(*unit, b.ai));
+    for (IMapUnit* t : Handed(*unit)) EXPECT_NE(t, doomed);
+  }
+}
+
+}  // namespace
+}  // namespace Quorvane
