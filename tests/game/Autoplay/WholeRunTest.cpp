@@ -74,16 +74,21 @@ TEST(WholeRun, AFreshSaveFinishesTheGuidedFirstMatchAndThreeMoreWithTheRecordInS
 
 TEST(WholeRun, TheSameSeedLeavesTheSameSavedFileAndAnotherSeedAnotherOne) {
   constexpr long long frames = 12000;
-  // Side by side, each in a process and a folder of its own; the third seed's first two matches end
-  // otherwise.
-  auto runA = std::async(std::launch::async, [] { return RunAutoplay("seed-a", frames, 42); });
-  auto runB = std::async(std::launch::async, [] { return RunAutoplay("seed-b", frames, 42); });
-  auto runC = std::async(std::launch::async, [] { return RunAutoplay("seed-c", frames, 44); });
-  ProgramRun a = runA.get(), b = runB.get(), c = runC.get();
-  ASSERT_EQ(a.exitCode, 0);
-  ASSERT_FALSE(a.saved.empty());
-  EXPECT_EQ(a.saved, b.saved);
-  EXPECT_NE(a.saved, c.saved);
+  // Side by side, each in a process and a folder of its own. Only the matches' results reach the
+  // saved file, and two seeds may well share them, so other seeds are asked for a different file.
+  std::vector<std::future<ProgramRun>> runs;
+  for (unsigned long long seed : {42ull, 42ull, 43ull, 44ull, 45ull, 46ull})
+    runs.push_back(std::async(std::launch::async, [seed, n = runs.size()] {
+      return RunAutoplay("seed-" + std::to_string(n), frames, seed);
+    }));
+  std::vector<ProgramRun> done;
+  for (auto& run : runs) done.push_back(run.get());
+  ASSERT_EQ(done[0].exitCode, 0);
+  ASSERT_FALSE(done[0].saved.empty());
+  EXPECT_EQ(done[0].saved, done[1].saved);
+  bool anotherFile = false;
+  for (size_t i = 2; i < done.size(); ++i) anotherFile = anotherFile || done[i].saved != done[0].saved;
+  EXPECT_TRUE(anotherFile) << "four other seeds left the same saved file";
 }
 
 }  // namespace
