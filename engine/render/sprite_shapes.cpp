@@ -159,7 +159,7 @@ float Flag(Vector2 p) {
 
 // A drawn bow: the limb an arc left of its string, an arrow nocked across.
 float Bow(Vector2 p) {
-  float limb = Intersect(std::abs(Circle(p, {0.35f, 0}, 0.85f)) - 0.08f, 0.1f - p.x);
+  float limb = Intersect(std::abs(Circle(p, {0.35f, 0}, 0.85f)) - 0.08f, p.x - 0.1f);
   float string = Segment(p, {0.12f, 0.78f}, {0.12f, -0.78f}, 0.03f);
   static const std::vector<Vector2> head{{0.55f, 0.14f}, {0.85f, 0}, {0.55f, -0.14f}};
   float shaft = Segment(p, {-0.7f, 0}, {0.6f, 0}, 0.045f);
