@@ -9,42 +9,6 @@ namespace {
 
 using Json = AssetFile::Json;
 
-bool Int(const Json& j, const char* field, int& out, const std::string& file) {
-  auto it = j.find(field);
-  if (it == j.end()) return true;
-  if (!it->is_number_integer()) {
-    AssetFile::Refuse(file, field, "must be a whole number");
-    return false;
-  }
-  out = it->get<int>();
-  return true;
-}
-
-bool Bool(const Json& j, const char* field, bool& out, const std::string& file) {
-  auto it = j.find(field);
-  if (it == j.end()) return true;
-  if (!it->is_boolean()) {
-    AssetFile::Refuse(file, field, "must be true or false");
-    return false;
-  }
-  out = it->get<bool>();
-  return true;
-}
-
-bool IntList(const Json& j, const char* field, std::vector<int>& out, const std::string& file) {
-  auto it = j.find(field);
-  if (it == j.end()) return true;
-  bool ok = it->is_array();
-  if (ok)
-    for (const Json& e : *it) ok = ok && e.is_number_integer();
-  if (!ok) {
-    AssetFile::Refuse(file, field, "must be a list of whole numbers");
-    return false;
-  }
-  out = it->get<std::vector<int>>();
-  return true;
-}
-
 bool ColorField(const Json& j, const char* field, engine::Color& out, const std::string& file) {
   auto it = j.find(field);
   if (it == j.end()) return true;
@@ -75,27 +39,31 @@ std::shared_ptr<ArenaProps> ReadArena(const Json& a, const std::string& file, si
   }
   auto p = std::make_shared<ArenaProps>();
   std::vector<std::string> brainFiles;
-  bool ok = AssetFile::String(a, "Name", p->Name, file) && Int(a, "EntryFee", p->EntryFee, file) &&
-            Int(a, "TargetTrophiesToUnlock", p->TargetTrophiesToUnlock, file) &&
-            Int(a, "WinAmount", p->WinAmount, file) && Int(a, "LoseAmount", p->LoseAmount, file) &&
-            Int(a, "TargetTrophiesToComplete", p->TargetTrophiesToComplete, file) &&
+  bool ok = AssetFile::String(a, "Name", p->Name, file) && AssetFile::Int(a, "EntryFee", p->EntryFee, file) &&
+            AssetFile::Int(a, "TargetTrophiesToUnlock", p->TargetTrophiesToUnlock, file) &&
+            AssetFile::Int(a, "WinAmount", p->WinAmount, file) && AssetFile::Int(a, "LoseAmount", p->LoseAmount, file) &&
+            AssetFile::Int(a, "TargetTrophiesToComplete", p->TargetTrophiesToComplete, file) &&
             AssetFile::String(a, "ArenaSprite", p->ArenaSprite, file) &&
             AssetFile::StringList(a, "MapSceneReferences", p->MapSceneReferences, file) &&
             AssetFile::StringList(a, "AIBrains", brainFiles, file) &&
-            Bool(a, "IsMapsRandom", p->IsMapsRandom, file) && Bool(a, "IsAIsRandom", p->IsAIsRandom, file) &&
-            IntList(a, "MapTrophies", p->MapTrophies, file) && IntList(a, "AITrophies", p->AITrophies, file) &&
-            Int(a, "CoinReward", p->CoinReward, file) && Int(a, "GemReward", p->GemReward, file) &&
+            AssetFile::Bool(a, "IsMapsRandom", p->IsMapsRandom, file) && AssetFile::Bool(a, "IsAIsRandom", p->IsAIsRandom, file) &&
+            AssetFile::IntList(a, "MapTrophies", p->MapTrophies, file) && AssetFile::IntList(a, "AITrophies", p->AITrophies, file) &&
+            AssetFile::Int(a, "CoinReward", p->CoinReward, file) && AssetFile::Int(a, "GemReward", p->GemReward, file) &&
             AssetFile::StringList(a, "Rewards", p->Rewards, file) &&
-            Int(a, "TutorialCompleteCoinReward", p->TutorialCompleteCoinReward, file) &&
-            Int(a, "TutorialCompleteGemReward", p->TutorialCompleteGemReward, file) &&
-            IntList(a, "CoinRewardsOnLevelPass", p->CoinRewardsOnLevelPass, file) &&
-            IntList(a, "GemRewardsOnLevelPass", p->GemRewardsOnLevelPass, file) &&
+            AssetFile::Int(a, "TutorialCompleteCoinReward", p->TutorialCompleteCoinReward, file) &&
+            AssetFile::Int(a, "TutorialCompleteGemReward", p->TutorialCompleteGemReward, file) &&
+            AssetFile::IntList(a, "CoinRewardsOnLevelPass", p->CoinRewardsOnLevelPass, file) &&
+            AssetFile::IntList(a, "GemRewardsOnLevelPass", p->GemRewardsOnLevelPass, file) &&
             AssetFile::String(a, "ArenaBg", p->ArenaBg, file) && ColorField(a, "ArenaBgColor", p->ArenaBgColor, file) &&
             AssetFile::String(a, "ArenaThumbnail", p->ArenaThumbnail, file) &&
             AssetFile::String(a, "UnlockedArenaThumbnail", p->UnlockedArenaThumbnail, file) &&
             AssetFile::String(a, "SpriteArenaLabel", p->SpriteArenaLabel, file) &&
             ColorField(a, "ColorArenaLabel", p->ColorArenaLabel, file);
   if (!ok) return nullptr;
+  if (p->EntryFee < 0) {
+    AssetFile::Refuse(file, at + "EntryFee", "must not be negative, not " + std::to_string(p->EntryFee));
+    return nullptr;
+  }
   if (p->TargetTrophiesToComplete <= 0) {
     AssetFile::Refuse(file, at + "TargetTrophiesToComplete", "must be positive");
     return nullptr;

@@ -86,6 +86,7 @@ void LocalDB::LoadGameData() {
     loaded = std::move(fresh);
   } else {
     AddMissingRecords(*loaded);
+    if (_limits) _limits->Apply(*loaded);
   }
   _gameData = std::move(loaded);
   SaveGameData();

@@ -5,6 +5,7 @@
 
 #include "Core/GameData.h"
 #include "Core/ProcessService.h"
+#include "Core/SaveLimits.h"
 #include "engine/core/component.h"
 
 namespace Quorvane {
@@ -18,6 +19,8 @@ class LocalDB : public engine::Component, public ProcessService<LocalDB> {
   // Designer data: the unit catalogue's ids in catalogue order, the starter deck's card ids and the
   // number of arenas in the arena list.
   void Configure(std::vector<std::string> unitRefs, std::vector<std::string> starterDeckCards, int arenaCount);
+  // What the loaded save is brought inside (levels, currency, deck slots); nothing is limited without it.
+  void SetLimits(SaveLimits limits) { _limits = std::move(limits); }
 
   // The live record; null until LoadGameData has run.
   Quorvane::GameData* GameData() { return _gameData ? &*_gameData : nullptr; }
@@ -46,6 +49,7 @@ class LocalDB : public engine::Component, public ProcessService<LocalDB> {
   std::vector<std::string> _unitRefs;
   std::vector<std::string> _starterDeck;
   int _arenaCount = 0;
+  std::optional<SaveLimits> _limits;
   std::optional<Quorvane::GameData> _gameData;
   bool _dataLoaded = false;
   // Set when an unreadable save could not be moved aside: it must not be written over.

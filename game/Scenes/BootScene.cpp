@@ -15,6 +15,7 @@
 #include "Deck/Player/PlayerDeckManager.h"
 #include "TutorialSystem/TutorialManager.h"
 #include "Core/UI/UiFactory.h"
+#include "Gameplay/Units/UnitRoster.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
@@ -58,6 +59,22 @@ int ArenaCount() {
   return static_cast<int>(it->size());
 }
 
+// The levels each saved record may hold, from the unit data that loaded.
+SaveLimits Limits() {
+  SaveLimits limits;
+  limits.DeckSlots = PlayerDeckManager::kDeckSlots;
+  auto roster = UnitRoster::Load();
+  if (!roster) return limits;
+  for (const std::string& id : roster->Ids()) limits.UnitMaxLevels[id] = roster->Find(id)->MaxLevel();
+  if (roster->HasBase()) {
+    const BaseUnitProps& base = roster->Base();
+    limits.CoinGenMaxLevel = base.CoinGenLevelCount() - 1;
+    limits.HealthMaxLevel = base.HealthLevelCount() - 1;
+    limits.AttackMaxLevel = base.AttackLevelCount() - 1;
+  }
+  return limits;
+}
+
 template <class T>
 T& Service(engine::Scene& scene, const char* name) {
   return scene.CreateObject(name).AddComponent<T>();
@@ -69,6 +86,7 @@ BootScene::Services BootScene::BuildServices(engine::Scene& scene) {
   auto& db = Service<LocalDB>(scene, "LocalDB");
   auto deck = DeckCollection::Load(kStarterDeck);
   db.Configure(CatalogueIds(), deck ? deck->Cards : std::vector<std::string>{}, ArenaCount());
+  db.SetLimits(Limits());
 
   auto& currency = Service<CurrencyManager>(scene, "CurrencyManager");
   currency.LocalDB = &db;

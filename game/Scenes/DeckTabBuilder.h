@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "Deck/Player/PlayerDeckManager.h"
 #include "engine/core/life.h"
 
 namespace engine {
@@ -26,7 +27,7 @@ class DeckTabBuilder {
  public:
   struct Data {
     std::vector<engine::Handle<engine::Object>> units;
-    int deckSize = 8;
+    int deckSize = PlayerDeckManager::kDeckSlots;
     std::vector<std::vector<engine::Handle<engine::Object>>> rewardsPerArena;
     std::vector<std::string> arenaNames;
   };

@@ -17,6 +17,9 @@ class IMapUnit;
 // and their saved levels at the moment the deck was set. The three lists always have one length.
 class PlayerDeckManager : public engine::Component, public ProcessService<PlayerDeckManager> {
  public:
+  // The deck's slots; the deck tab shows this many and a save holds no more cards in use.
+  static constexpr int kDeckSlots = 8;
+
   std::vector<engine::Handle<engine::Object>> UnitTransforms;
   // Empty where the object carries no map unit.
   std::vector<engine::Handle<IMapUnit>> Units;

@@ -45,12 +45,12 @@ std::optional<BattleUnitProps> BattleUnitProps::FromJson(const AssetFile::Json& 
   if (r.ok() && p.Name.empty()) r.Fail("Name", "must not be empty");
   r.Required("Health");
   r.Required("Damage");
-  r.AtLeast("MaxLevel", static_cast<float>(p.MaxLevel), 0);
+  r.MaxLevel("MaxLevel", p.MaxLevel);
+  if (!r.ok()) return std::nullopt;
   const std::string levels = "MaxLevel " + std::to_string(p.MaxLevel);
   r.CoversLevels("Health", p.Health.size(), p.LevelCount(), levels);
   r.CoversLevels("Damage", p.Damage.size(), p.LevelCount(), levels);
-  // The menus offer an upgrade while a next price exists and stop at MaxLevel: the two must agree.
-  r.OnePerLevel("UpgradeCosts", p.UpgradeCosts.size(), p.LevelCount(), levels);
+  r.CostTable("UpgradeCosts", p.UpgradeCosts.size(), p.LevelCount(), levels);
   r.EachPositive("Health", p.Health);
   r.EachAtLeast("Damage", p.Damage, 0.0f);
   r.EachAtLeast("UpgradeCosts", p.UpgradeCosts, 0);

@@ -39,16 +39,17 @@ void PropsReader::Fail(const std::string& field, const std::string& why) {
 void PropsReader::Float(const char* field, float& out) {
   const Json* j = Find(field);
   if (!j) return;
-  if (!j->is_number()) return Fail(field, "must be a number");
-  out = j->get<float>();
-  if (!std::isfinite(out)) Fail(field, "must be a finite number");
+  auto v = AssetFile::FiniteNumber(*j);
+  if (!v) return Fail(field, "must be a finite number");
+  out = *v;
 }
 
 void PropsReader::Int(const char* field, int& out) {
   const Json* j = Find(field);
   if (!j) return;
-  if (!j->is_number_integer()) return Fail(field, "must be a whole number");
-  out = j->get<int>();
+  auto v = AssetFile::WholeNumber(*j);
+  if (!v) return Fail(field, "must be a whole number within the int range");
+  out = *v;
 }
 
 void PropsReader::Bool(const char* field, bool& out) {
@@ -79,9 +80,10 @@ void PropsReader::Sprite(const char* field, std::string& out) {
 void PropsReader::Vector(const char* field, engine::Vector3& out) {
   const Json* j = Find(field);
   if (!j) return;
-  if (!j->is_array() || j->size() != 3 || !std::all_of(j->begin(), j->end(), [](const Json& e) { return e.is_number(); }))
-    return Fail(field, "must be a list of three numbers");
-  out = {(*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>()};
+  if (!j->is_array() || j->size() != 3 ||
+      !std::all_of(j->begin(), j->end(), [](const Json& e) { return AssetFile::FiniteNumber(e).has_value(); }))
+    return Fail(field, "must be a list of three finite numbers");
+  out = {*AssetFile::FiniteNumber((*j)[0]), *AssetFile::FiniteNumber((*j)[1]), *AssetFile::FiniteNumber((*j)[2])};
 }
 
 void PropsReader::Floats(const char* field, std::vector<float>& out) {
@@ -90,8 +92,9 @@ void PropsReader::Floats(const char* field, std::vector<float>& out) {
   if (!j->is_array()) return Fail(field, "must be a list of numbers");
   std::vector<float> values;
   for (const Json& e : *j) {
-    if (!e.is_number()) return Fail(field, "must be a list of numbers");
-    values.push_back(e.get<float>());
+    auto v = AssetFile::FiniteNumber(e);
+    if (!v) return Fail(field, "must be a list of finite numbers");
+    values.push_back(*v);
   }
   out = std::move(values);
 }
@@ -102,8 +105,9 @@ void PropsReader::Ints(const char* field, std::vector<int>& out) {
   if (!j->is_array()) return Fail(field, "must be a list of whole numbers");
   std::vector<int> values;
   for (const Json& e : *j) {
-    if (!e.is_number_integer()) return Fail(field, "must be a list of whole numbers");
-    values.push_back(e.get<int>());
+    auto v = AssetFile::WholeNumber(e);
+    if (!v) return Fail(field, "must be a list of whole numbers within the int range");
+    values.push_back(*v);
   }
   out = std::move(values);
 }
@@ -144,15 +148,19 @@ void PropsReader::EachAtLeast(const char* field, const std::vector<int>& values,
                       std::to_string(values[i]));
 }
 
+void PropsReader::MaxLevel(const char* field, int value) {
+  if (ok_ && (value < 0 || value > kMaxLevelBound))
+    Fail(field, "must be between 0 and " + std::to_string(kMaxLevelBound) + ", not " + std::to_string(value));
+}
+
 void PropsReader::CoversLevels(const char* field, size_t entries, int levels, const std::string& why) {
   if (ok_ && entries < static_cast<size_t>(std::max(levels, 1)))
     Fail(field, "has " + std::to_string(entries) + " entries but " + why + " needs " +
                     std::to_string(std::max(levels, 1)));
 }
 
-void PropsReader::OnePerLevel(const char* field, size_t entries, int levels, const std::string& why) {
-  if (ok_ && entries != static_cast<size_t>(levels))
-    Fail(field, "has " + std::to_string(entries) + " entries but " + why + " needs " + std::to_string(levels));
+void PropsReader::CostTable(const char* field, size_t entries, int levels, const std::string& why) {
+  if (entries > 0) CoversLevels(field, entries, levels, why);
 }
 
 void PropsReader::RejectUnknownFields() {

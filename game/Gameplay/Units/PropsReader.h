@@ -64,10 +64,14 @@ class PropsReader {
   void EachAtLeast(const char* field, const std::vector<float>& values, float min);
   void EachPositive(const char* field, const std::vector<float>& values);
   void EachAtLeast(const char* field, const std::vector<int>& values, int min);
+  // No unit has more levels than this; a larger MaxLevel is a typo, refused before any arithmetic.
+  static constexpr int kMaxLevelBound = 1000;
+  void MaxLevel(const char* field, int value);
   // A per-level table must hold an entry for each of levels 0 .. levels - 1.
   void CoversLevels(const char* field, size_t entries, int levels, const std::string& why);
-  // A table with exactly one entry for each of levels 0 .. levels - 1.
-  void OnePerLevel(const char* field, size_t entries, int levels, const std::string& why);
+  // An upgrade price table: empty for a kind that cannot be upgraded, else covering every level
+  // (entries past the last level are never charged).
+  void CostTable(const char* field, size_t entries, int levels, const std::string& why);
 
   void Fail(const std::string& field, const std::string& why);
   // Refuses any field that none of the reads above asked for (a misspelt name, most likely).

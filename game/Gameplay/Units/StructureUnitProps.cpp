@@ -48,10 +48,11 @@ std::optional<StructureUnitProps> StructureUnitProps::FromJson(const AssetFile::
   r.Required("Name");
   if (r.ok() && p.Name.empty()) r.Fail("Name", "must not be empty");
   r.Required("Health");
-  r.AtLeast("MaxLevel", static_cast<float>(p.MaxLevel), 0);
+  r.MaxLevel("MaxLevel", p.MaxLevel);
+  if (!r.ok()) return std::nullopt;
   const std::string levels = "MaxLevel " + std::to_string(p.MaxLevel);
   r.CoversLevels("Health", p.Health.size(), p.LevelCount(), levels);
-  r.OnePerLevel("UpgradeCosts", p.UpgradeCosts.size(), p.LevelCount(), levels);
+  r.CostTable("UpgradeCosts", p.UpgradeCosts.size(), p.LevelCount(), levels);
   r.EachPositive("Health", p.Health);
   r.EachAtLeast("UpgradeCosts", p.UpgradeCosts, 0);
   r.AtLeast("Cost", p.Cost, 0);

@@ -32,6 +32,7 @@ std::optional<UnitRoster> UnitRoster::Load(const std::string& dataFolder) {
   const std::string catalogue = dataFolder + "/UnitCatalogue.json";
   auto j = AssetFile::Read(catalogue);
   if (!j) return std::nullopt;
+  std::vector<std::string> listed;
   {
     PropsReader r(*j, catalogue);
     r.Required("Units");
@@ -46,15 +47,19 @@ std::optional<UnitRoster> UnitRoster::Load(const std::string& dataFolder) {
       else if (id == kBaseUnitId) r.Fail("Units", "lists the headquarters, which is not a card");
       else if (!seen.insert(id).second) r.Fail("Units", "lists " + id + " twice");
       if (!r.ok()) return std::nullopt;
-      roster.ids_.push_back(id);
+      listed.push_back(id);
     }
   }
-  if (!roster.LoadProjectiles(dataFolder + "/projectiles")) return std::nullopt;
-  for (const std::string& id : roster.ids_)
-    if (!roster.LoadUnit(id, dataFolder + "/units/" + id + ".json")) return std::nullopt;
-  if (!roster.LoadBase(dataFolder + "/units/" + kBaseUnitId + ".json")) return std::nullopt;
-  if (!roster.CheckReferences()) return std::nullopt;
+  roster.LoadProjectiles(dataFolder + "/projectiles");
+  for (const std::string& id : listed)
+    if (roster.LoadUnit(id, UnitFile(dataFolder, id))) roster.ids_.push_back(id);
+  if (!roster.LoadBase(UnitFile(dataFolder, kBaseUnitId))) roster.baseFile_.clear();
+  roster.DropBrokenReferences();
   return roster;
+}
+
+std::string UnitRoster::UnitFile(const std::string& dataFolder, const std::string& id) {
+  return dataFolder + "/units/" + id + ".json";
 }
 
 bool UnitRoster::LoadProjectiles(const std::string& folder) {
@@ -64,18 +69,21 @@ bool UnitRoster::LoadProjectiles(const std::string& folder) {
     if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
   if (ec) {
     AssetFile::Refuse(folder, "", "the folder is missing or cannot be read");
+    Refuse(folder);
     return false;
   }
   std::sort(files.begin(), files.end());
   for (const auto& path : files) {
     const std::string file = folder + "/" + path.filename().string();
     auto j = AssetFile::Read(file);
-    if (!j) return false;
-    auto p = ProjectileProps::FromJson(*j, file);
-    if (!p) return false;
-    if (p->Id != path.stem().string()) {
+    auto p = j ? ProjectileProps::FromJson(*j, file) : std::nullopt;
+    if (p && p->Id != path.stem().string()) {
       AssetFile::Refuse(file, "Id", "is " + p->Id + " but the file is named for " + path.stem().string());
-      return false;
+      p.reset();
+    }
+    if (!p) {
+      Refuse(file);
+      continue;
     }
     projectiles_.emplace(p->Id, std::move(*p));
   }
@@ -83,6 +91,8 @@ bool UnitRoster::LoadProjectiles(const std::string& folder) {
 }
 
 bool UnitRoster::LoadUnit(const std::string& id, const std::string& file) {
+  const size_t refusedBefore = refused_.size();
+  Refuse(file);
   auto j = AssetFile::Read(file);
   if (!j) return false;
   Unit unit;
@@ -103,6 +113,7 @@ bool UnitRoster::LoadUnit(const std::string& id, const std::string& file) {
     AssetFile::Refuse(file, "Kind", "must be BattleUnit or StructureUnit, not " + kind);
     return false;
   }
+  refused_.resize(refusedBefore);
   files_[id] = file;
   units_.emplace(id, std::move(unit));
   return true;
@@ -110,47 +121,68 @@ bool UnitRoster::LoadUnit(const std::string& id, const std::string& file) {
 
 bool UnitRoster::LoadBase(const std::string& file) {
   auto j = AssetFile::Read(file);
-  if (!j) return false;
+  if (!j) {
+    Refuse(file);
+    return false;
+  }
   std::string kind;
   bool logs = false;
   PropsReader r(*j, file);
-  if (!ReadHeader(r, kBaseUnitId, kind, logs)) return false;
+  ReadHeader(r, kBaseUnitId, kind, logs);
   if (kind != "BaseUnit") r.Fail("Kind", "must be BaseUnit, not " + kind);
-  if (!r.ok()) return false;
-  auto base = BaseUnitProps::FromJson((*j)["Props"], file, "Props.");
-  if (!base) return false;
+  auto base = r.ok() ? BaseUnitProps::FromJson((*j)["Props"], file, "Props.") : std::nullopt;
+  if (base && !ProjectileKnown(file, base->ProjectileAssetReference)) base.reset();
+  if (!base) {
+    Refuse(file);
+    return false;
+  }
   base_ = std::move(*base);
   baseFile_ = file;
   return true;
 }
 
-bool UnitRoster::CheckReferences() const {
-  auto projectileKnown = [&](const std::string& file, const std::string& ref) {
-    if (ref.empty() || projectiles_.count(ref)) return true;
-    AssetFile::Refuse(file, "Props.ProjectileAssetReference", "names no projectile: " + ref);
+bool UnitRoster::ProjectileKnown(const std::string& file, const std::string& ref) const {
+  if (ref.empty() || projectiles_.count(ref)) return true;
+  AssetFile::Refuse(file, "Props.ProjectileAssetReference", "names no projectile that loaded: " + ref);
+  return false;
+}
+
+bool UnitRoster::References(const std::string& file, const Unit& unit) const {
+  if (unit.Battle) return ProjectileKnown(file, unit.Battle->ProjectileAssetReference);
+  const StructureUnitProps& s = *unit.Structure;
+  if (!ProjectileKnown(file, s.ProjectileAssetReference)) return false;
+  if (s.UnitReference.empty()) return true;
+  const BattleUnitProps* made = Battle(s.UnitReference);
+  if (!made) {
+    AssetFile::Refuse(file, "Props.UnitReference", "names no walking unit that loaded: " + s.UnitReference);
     return false;
-  };
-  for (const auto& [id, unit] : units_) {
-    const std::string& file = files_.at(id);
-    if (unit.Battle && !projectileKnown(file, unit.Battle->ProjectileAssetReference)) return false;
-    if (!unit.Structure) continue;
-    const StructureUnitProps& s = *unit.Structure;
-    if (!projectileKnown(file, s.ProjectileAssetReference)) return false;
-    if (s.UnitReference.empty()) continue;
-    const BattleUnitProps* made = Battle(s.UnitReference);
-    if (!made) {
-      AssetFile::Refuse(file, "Props.UnitReference", "names no walking unit of the catalogue: " + s.UnitReference);
-      return false;
-    }
-    // The generated unit takes the building's level.
-    if (made->LevelCount() < s.LevelCount()) {
-      AssetFile::Refuse(file, "Props.UnitReference",
-                        s.UnitReference + " has " + std::to_string(made->LevelCount()) + " levels but the building has " +
-                            std::to_string(s.LevelCount()));
-      return false;
-    }
   }
-  return projectileKnown(baseFile_, base_.ProjectileAssetReference);
+  // The generated unit takes the building's level.
+  if (made->LevelCount() < s.LevelCount()) {
+    AssetFile::Refuse(file, "Props.UnitReference",
+                      s.UnitReference + " has " + std::to_string(made->LevelCount()) + " levels but the building has " +
+                          std::to_string(s.LevelCount()));
+    return false;
+  }
+  return true;
+}
+
+void UnitRoster::DropBrokenReferences() {
+  // Walking units first: a building's reference holds only when the unit it makes stays.
+  for (bool structures : {false, true}) {
+    std::vector<std::string> kept;
+    for (const std::string& id : ids_) {
+      const Unit& unit = units_.at(id);
+      if (unit.IsStructure() != structures || References(files_.at(id), unit)) {
+        kept.push_back(id);
+        continue;
+      }
+      Refuse(files_.at(id));
+      units_.erase(id);
+      files_.erase(id);
+    }
+    ids_ = std::move(kept);
+  }
 }
 
 const UnitRoster::Unit* UnitRoster::Find(const std::string& id) const {

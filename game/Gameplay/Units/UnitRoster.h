@@ -16,8 +16,9 @@ namespace Quorvane {
 //   <data>/units/<Id>.json         {"Id", "Kind": "BattleUnit" | "StructureUnit", "CanShowLogs", "Props": {...}}
 //   <data>/units/BaseUnit.json     {"Id": "BaseUnit", "Kind": "BaseUnit", "Props": {...}}
 //   <data>/projectiles/<Id>.json   one ProjectileProps each
-// The whole roster loads or nothing does: a broken file, a duplicate id, or a reference to a unit or
-// projectile that is not there refuses it, with an error naming the file and the field.
+// A broken catalogue refuses the whole roster. Otherwise each record stands alone: a unit or
+// projectile file that breaks its rules, or names a unit or projectile that did not load, is
+// refused with an error naming the file and the field, and the rest is kept.
 class UnitRoster {
  public:
   enum class Kind { BattleUnit, StructureUnit };
@@ -43,8 +44,14 @@ class UnitRoster {
 
   static std::optional<UnitRoster> Load(const std::string& dataFolder = kDataFolder);
 
-  // Catalogue ids in card order.
+  // Ids of the units that loaded, in catalogue order.
   const std::vector<std::string>& Ids() const { return ids_; }
+  // Files of the records that were refused, in the order they were met.
+  const std::vector<std::string>& RefusedFiles() const { return refused_; }
+  // The file a catalogue id's record is read from.
+  static std::string UnitFile(const std::string& dataFolder, const std::string& id);
+  // False when the headquarters' file was refused; Base() then holds the record's defaults.
+  bool HasBase() const { return !baseFile_.empty(); }
   bool Contains(const std::string& id) const { return units_.count(id) > 0; }
   const Unit* Find(const std::string& id) const;
   const BattleUnitProps* Battle(const std::string& id) const;
@@ -57,7 +64,11 @@ class UnitRoster {
   bool LoadProjectiles(const std::string& folder);
   bool LoadUnit(const std::string& id, const std::string& file);
   bool LoadBase(const std::string& file);
-  bool CheckReferences() const;
+  // Refuses the units whose references did not load.
+  void DropBrokenReferences();
+  bool References(const std::string& file, const Unit& unit) const;
+  bool ProjectileKnown(const std::string& file, const std::string& ref) const;
+  void Refuse(const std::string& file) { refused_.push_back(file); }
 
   std::vector<std::string> ids_;
   std::map<std::string, Unit> units_;
@@ -65,6 +76,7 @@ class UnitRoster {
   BaseUnitProps base_;
   std::string baseFile_;
   std::map<std::string, ProjectileProps> projectiles_;
+  std::vector<std::string> refused_;
 };
 
 }  // namespace Quorvane

@@ -27,8 +27,9 @@ const std::vector<int>* UnitCardProps::CostTable(const IMapUnit& unit) {
 
 int UnitCardProps::NextPrice(const IMapUnit& unit, int level) {
   const std::vector<int>* table = CostTable(unit);
-  if (!table || level < -1 || level + 1 >= static_cast<int>(table->size())) return -1;
-  return (*table)[level + 1];
+  // Compared without level + 1, which would wrap for a level near the int limit.
+  if (!table || level < -1 || level >= static_cast<int>(table->size()) - 1) return -1;
+  return (*table)[static_cast<size_t>(level) + 1];
 }
 
 }  // namespace Quorvane
