@@ -11,7 +11,8 @@ namespace Quorvane {
 bool SaveLimits::Apply(GameData& data) const {
   bool changed = false;
 
-  // A later record with the same id was never read: the first is the one the menus show.
+  // A repeated id would put its card in the deck twice (and makes every lookup slower); the first
+  // record is kept.
   std::unordered_set<std::string> seen;
   size_t before = data.Units.size();
   std::erase_if(data.Units, [&](const SerializableGameUnits& u) { return !seen.insert(u.Id).second; });
