@@ -8,6 +8,7 @@
 #include "CoinSystem/GemTextController.h"
 #include "Core/AudioManager.h"
 #include "Core/LocalDB.h"
+#include "Currency/CurrencyManager.h"
 #include "Core/UIParticle.h"
 #include "Gameplay/Common/MenuProperties.h"
 #include "Menu/Common/HorizontalSnapScroll.h"
@@ -100,8 +101,8 @@ void ArenaProgressController::ShowRewards() {
   if (!_gameData || !arenas || i >= arenas->size() || i >= _gameData->Arenas.size()) return;
   const ArenaProps& props = *(*arenas)[i];
   _gameData->Arenas[i].IsRewardsShown = true;
-  _gameData->Coins += props.CoinReward;
-  _gameData->Gems += props.GemReward;
+  CurrencyManager::AddTo(_gameData->Coins, props.CoinReward);
+  CurrencyManager::AddTo(_gameData->Gems, props.GemReward);
   LocalDB::Instance->SaveGameData();
   if (auto* c = _coinTextController.Get()) c->UpdateStartingGoldAmount(props.CoinReward);
   if (auto* g = _gemTextController.Get()) g->UpdateStartingGemAmount(props.GemReward);

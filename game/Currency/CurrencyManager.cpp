@@ -1,5 +1,8 @@
 #include "Currency/CurrencyManager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "CoinSystem/CoinTextController.h"
 #include "CoinSystem/GemTextController.h"
 #include "Core/LocalDB.h"
@@ -41,6 +44,11 @@ bool CurrencyManager::TryBuyWithCoins(int price) {
 
 bool CurrencyManager::TryBuyWithGems(int price) {
   return TryBuy<GemTextController>(price, Gems, &Quorvane::GameData::Gems, "gem");
+}
+
+void CurrencyManager::AddTo(int& balance, int amount) {
+  const long long sum = static_cast<long long>(balance) + amount;
+  balance = static_cast<int>(std::clamp<long long>(sum, 0, std::numeric_limits<int>::max()));
 }
 
 }  // namespace Quorvane

@@ -20,6 +20,9 @@ class CurrencyManager : public engine::Component, public ProcessService<Currency
   // A negative price is refused.
   bool TryBuyWithCoins(int price);
   bool TryBuyWithGems(int price);
+  // Adds a reward to a saved balance, stopping at the int limit and never below 0, so a full purse
+  // stays full instead of wrapping negative.
+  static void AddTo(int& balance, int amount);
 
   void Awake() override { ClaimInstance(*this); }
   void OnDestroy() override { ReleaseInstance(*this); }

@@ -5,6 +5,7 @@
 #include "ArenaSystem/ArenaProps.h"
 #include "Core/AudioManager.h"
 #include "Core/LocalDB.h"
+#include "Currency/CurrencyManager.h"
 #include "Core/Utils/Constants.h"
 #include "Gameplay/Common/BattleProperties.h"
 #include "Gameplay/Common/MatchState.h"
@@ -81,8 +82,8 @@ void LevelWinPanel::ShowButtons() {
     if (!record.IsRewardsShown) record.Trophies += arena->WinAmount;
     data->TotalTrophies += arena->WinAmount;
     if (data->IsGameplayTutorialCompleted) {
-      data->Coins += BattleProperties::LevelPassCoinReward;
-      data->Gems += BattleProperties::LevelPassGemReward;
+      CurrencyManager::AddTo(data->Coins, BattleProperties::LevelPassCoinReward);
+      CurrencyManager::AddTo(data->Gems, BattleProperties::LevelPassGemReward);
       if (BattleProperties::LevelPassCoinReward > 0) {
         MenuProperties::CanShowCoins = true;
         MenuProperties::CoinAmount = BattleProperties::LevelPassCoinReward;
@@ -93,8 +94,8 @@ void LevelWinPanel::ShowButtons() {
       }
     } else {
       data->IsGameplayTutorialCompleted = true;
-      data->Coins += BattleProperties::TutorialCompleteCoinAmount;
-      data->Gems += BattleProperties::TutorialCompleteGemAmount;
+      CurrencyManager::AddTo(data->Coins, BattleProperties::TutorialCompleteCoinAmount);
+      CurrencyManager::AddTo(data->Gems, BattleProperties::TutorialCompleteGemAmount);
       MenuProperties::CanShowCoins = true;
       MenuProperties::CoinAmount = BattleProperties::TutorialCompleteCoinAmount;
       MenuProperties::CanShowGems = true;

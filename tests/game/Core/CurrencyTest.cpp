@@ -46,6 +46,18 @@ struct CurrencyTest : ::testing::Test {
   }
 };
 
+TEST(CurrencyRewards, AddingToABalanceSaturatesInsteadOfWrapping) {
+  struct Case {
+    int balance, amount, result;
+  } cases[] = {{100, 50, 150}, {2147483647, 298, 2147483647}, {2147483600, 47, 2147483647},
+               {2147483600, 48, 2147483647}, {10, -30, 0}, {0, 0, 0}, {-5, 3, 0}};
+  for (const Case& c : cases) {
+    int balance = c.balance;
+    CurrencyManager::AddTo(balance, c.amount);
+    EXPECT_EQ(balance, c.result) << c.balance << " + " << c.amount;
+  }
+}
+
 TEST_F(CurrencyTest, PurchasesAtAboveAndBelowTheBalance) {
   auto saved = std::filesystem::last_write_time(h.dataDir() / "GameData.json");
   SetCoins(100);
