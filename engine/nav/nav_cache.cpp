@@ -11,6 +11,10 @@ namespace {
 
 // Grids larger than this are not something a map tool bakes; a size past it means a broken cache.
 constexpr uint32_t kMaxSide = 1 << 14;
+// Cell sizes and origins a baked map can have; outside them the grid arithmetic loses its meaning.
+constexpr float kMinCell = 1e-3f, kMaxCell = 1e3f, kMaxOrigin = 1e6f;
+// The fewest bytes a graph can take: an empty name, the grid's five numbers and no cells.
+constexpr size_t kMinGraphBytes = 2 + 5 * 4;
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
@@ -51,11 +55,23 @@ uint32_t nav_cache::Checksum(std::span<const uint8_t> bytes) {
   return h;
 }
 
-std::vector<uint8_t> SerializeNavGraphs(std::span<const NavGraph* const> graphs) {
+std::optional<uint32_t> nav_cache::Source(std::span<const uint8_t> bytes) {
+  if (bytes.size() < kHeaderBytes || std::memcmp(bytes.data(), kMagic, 4) != 0) return std::nullopt;
+  Reader head{bytes, 4};
+  uint32_t version = 0, source = 0;
+  head.U32(version);
+  if (version != kVersion) return std::nullopt;
+  head.at = 16;
+  head.U32(source);
+  return source;
+}
+
+std::vector<uint8_t> SerializeNavGraphs(std::span<const NavGraph* const> graphs, uint32_t source) {
   std::vector<uint8_t> out(nav_cache::kMagic, nav_cache::kMagic + 4);
   PutU32(out, nav_cache::kVersion);
   PutU32(out, 0);  // payload size, filled below
   PutU32(out, static_cast<uint32_t>(graphs.size()));
+  PutU32(out, source);
   for (const NavGraph* g : graphs) {
     const std::string& name = g->name();
     size_t len = std::min<size_t>(name.size(), 0xFFFF);
@@ -104,6 +120,11 @@ std::optional<std::vector<NavGraph>> LoadNavGraphs(std::span<const uint8_t> byte
                             computed));
 
   Reader r{bytes.first(expected - 4), nav_cache::kHeaderBytes};
+  // The count is checked before anything is reserved for it.
+  if (count > static_cast<uint32_t>(kMaxGraphs))
+    return fail(fmt::format("{} graphs, more than the {} graph slots", count, kMaxGraphs));
+  if (count * kMinGraphBytes > payload)
+    return fail(fmt::format("{} graphs announced but only {} payload bytes", count, payload));
   std::vector<NavGraph> graphs;
   graphs.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
@@ -115,8 +136,10 @@ std::optional<std::vector<NavGraph>> LoadNavGraphs(std::span<const uint8_t> byte
     uint32_t w = 0, h = 0;
     if (!r.F32(cell) || !r.F32(ox) || !r.F32(oz) || !r.U32(w) || !r.U32(h))
       return fail(fmt::format("graph '{}' is cut short in its grid size", name));
-    if (!(cell > 0) || !std::isfinite(cell) || !std::isfinite(ox) || !std::isfinite(oz))
-      return fail(fmt::format("graph '{}' has a bad grid (cell size {})", name, cell));
+    if (!(cell >= kMinCell && cell <= kMaxCell))
+      return fail(fmt::format("graph '{}' has a bad cell size {}", name, cell));
+    if (!(std::fabs(ox) <= kMaxOrigin && std::fabs(oz) <= kMaxOrigin))
+      return fail(fmt::format("graph '{}' has its origin ({}, {}) too far out", name, ox, oz));
     if (w > kMaxSide || h > kMaxSide) return fail(fmt::format("graph '{}' has a bad grid size {} x {}", name, w, h));
     size_t cells = static_cast<size_t>(w) * h;
     if (!r.Has(cells)) return fail(fmt::format("graph '{}' is cut short in its cells", name));

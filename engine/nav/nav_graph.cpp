@@ -10,6 +10,19 @@ namespace {
 
 constexpr float kDeg2Rad = 3.14159265358979f / 180.0f;
 
+// A cell coordinate as an int, held to [-1, size] first: a point far off the grid (or not a number)
+// must not reach a float-to-int cast that cannot hold it.
+int CellIndex(float f, int size) {
+  if (!(f >= -1.0f)) return -1;
+  if (f >= static_cast<float>(size)) return size;
+  return static_cast<int>(f);
+}
+int FloorCell(float f, int size) { return CellIndex(std::floor(f), size); }
+int CeilCell(float f, int size) { return CellIndex(std::ceil(f), size); }
+
+// A grid side the bake will make; past it the bounds or the cell size are not a map's.
+constexpr int kMaxBakeSide = 1 << 14;
+
 GroundPolygon HexCorners(const WalkableHex& h) {
   GroundPolygon p;
   for (int j = 0; j < 6; ++j) {
@@ -52,8 +65,8 @@ NavGraph NavGraph::Bake(std::string name, std::span<const GroundPolygon> polygon
 }
 
 NavGraph NavGraph::Bake(std::string name, std::span<const GroundPolygon> polygons, float cellSize, Rect bounds) {
-  int w = std::max(0, static_cast<int>(std::ceil(bounds.width / cellSize - 1e-4f)));
-  int h = std::max(0, static_cast<int>(std::ceil(bounds.height / cellSize - 1e-4f)));
+  int w = std::max(0, CeilCell(bounds.width / cellSize - 1e-4f, kMaxBakeSide));
+  int h = std::max(0, CeilCell(bounds.height / cellSize - 1e-4f, kMaxBakeSide));
   std::vector<uint8_t> ground(static_cast<size_t>(w) * h, 0);
   for (auto& poly : polygons) {
     if (poly.size() < 3) continue;
@@ -63,10 +76,10 @@ NavGraph NavGraph::Bake(std::string name, std::span<const GroundPolygon> polygon
       lx = std::min(lx, v.x), hx = std::max(hx, v.x);
       lz = std::min(lz, v.y), hz = std::max(hz, v.y);
     }
-    int x0 = std::max(0, static_cast<int>(std::floor((lx - bounds.x) / cellSize)));
-    int x1 = std::min(w - 1, static_cast<int>(std::floor((hx - bounds.x) / cellSize)));
-    int z0 = std::max(0, static_cast<int>(std::floor((lz - bounds.y) / cellSize)));
-    int z1 = std::min(h - 1, static_cast<int>(std::floor((hz - bounds.y) / cellSize)));
+    int x0 = std::max(0, FloorCell((lx - bounds.x) / cellSize, w));
+    int x1 = std::min(w - 1, FloorCell((hx - bounds.x) / cellSize, w));
+    int z0 = std::max(0, FloorCell((lz - bounds.y) / cellSize, h));
+    int z1 = std::min(h - 1, FloorCell((hz - bounds.y) / cellSize, h));
     for (int z = z0; z <= z1; ++z)
       for (int x = x0; x <= x1; ++x) {
         Vector2 c{bounds.x + (x + 0.5f) * cellSize, bounds.y + (z + 0.5f) * cellSize};
@@ -121,8 +134,8 @@ int NavGraph::Nearest(Vector3 p, NearestConstraint constraint, uint32_t area) co
     return ground_[c] && !cover_[c] && (area == 0 || area_[c] == area);
   };
   float fx = (p.x - origin_.x) / cellSize_, fz = (p.z - origin_.y) / cellSize_;
-  int cx = std::clamp(static_cast<int>(std::floor(fx)), 0, width_ - 1);
-  int cz = std::clamp(static_cast<int>(std::floor(fz)), 0, height_ - 1);
+  int cx = std::clamp(FloorCell(fx, width_), 0, width_ - 1);
+  int cz = std::clamp(FloorCell(fz, height_), 0, height_ - 1);
   float maxD2 = constraint.maxDistance * constraint.maxDistance;
   auto dist2 = [&](int x, int z) {
     float dx = origin_.x + (x + 0.5f) * cellSize_ - p.x, dz = origin_.y + (z + 0.5f) * cellSize_ - p.z;
@@ -171,8 +184,8 @@ bool NavGraph::LineOfSight(Vector3 a, Vector3 b) const {
   if (empty()) return false;
   float ax = (a.x - origin_.x) / cellSize_, az = (a.z - origin_.y) / cellSize_;
   float bx = (b.x - origin_.x) / cellSize_, bz = (b.z - origin_.y) / cellSize_;
-  int x = static_cast<int>(std::floor(ax)), z = static_cast<int>(std::floor(az));
-  if (!IsWalkable(x, z)) return false;
+  int x = FloorCell(ax, width_), z = FloorCell(az, height_);
+  if (!IsWalkable(x, z) || !std::isfinite(bx) || !std::isfinite(bz)) return false;
   float dx = bx - ax, dz = bz - az;
   int sx = dx > 0 ? 1 : -1, sz = dz > 0 ? 1 : -1;
   float inf = std::numeric_limits<float>::infinity();
@@ -203,14 +216,14 @@ void NavGraph::ForEachCovered(const NavFootprint& shape, F&& fn) const {
   constexpr float kTouch = 1e-4f;
   if (empty() || shape.empty()) return;
   Rect b = shape.Bounds();
-  int z0 = std::max(0, static_cast<int>(std::floor((b.yMin() - origin_.y) / cellSize_)));
-  int z1 = std::min(height_ - 1, static_cast<int>(std::floor((b.yMax() - origin_.y) / cellSize_)));
+  int z0 = std::max(0, FloorCell((b.yMin() - origin_.y) / cellSize_, height_));
+  int z1 = std::min(height_ - 1, FloorCell((b.yMax() - origin_.y) / cellSize_, height_));
   for (int z = z0; z <= z1; ++z) {
     float bandLo = origin_.y + z * cellSize_ + kTouch, bandHi = origin_.y + (z + 1) * cellSize_ - kTouch;
     float lo, hi;
     if (!shape.SpanInBand(bandLo, bandHi, lo, hi)) continue;
-    int x0 = std::max(0, static_cast<int>(std::floor((lo + kTouch - origin_.x) / cellSize_)));
-    int x1 = std::min(width_ - 1, static_cast<int>(std::ceil((hi - kTouch - origin_.x) / cellSize_)) - 1);
+    int x0 = std::max(0, FloorCell((lo + kTouch - origin_.x) / cellSize_, width_));
+    int x1 = std::min(width_ - 1, CeilCell((hi - kTouch - origin_.x) / cellSize_, width_) - 1);
     for (int x = x0; x <= x1; ++x) fn(z * width_ + x);
   }
 }

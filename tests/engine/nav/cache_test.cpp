@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <functional>
 
 #include "engine/nav/nav_cache.h"
@@ -24,6 +26,24 @@ std::vector<uint8_t> TwoGraphCache() {
 void Reseal(std::vector<uint8_t>& b) {
   uint32_t sum = nav_cache::Checksum(std::span(b).first(b.size() - 4));
   for (int i = 0; i < 4; ++i) b[b.size() - 4 + i] = static_cast<uint8_t>(sum >> (8 * i));
+}
+
+// The first graph's cell size sits after the header, the name's length and "PlayerGraph".
+constexpr size_t kFirstCellSize = nav_cache::kHeaderBytes + 2 + 11;
+
+void PutF32At(std::vector<uint8_t>& b, size_t at, float v) {
+  uint32_t u = std::bit_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(u >> (8 * i));
+}
+
+// A header alone that announces count graphs in no payload, sealed with a valid checksum.
+std::vector<uint8_t> HeaderOnly(uint32_t count) {
+  std::vector<uint8_t> b = {'Q', 'N', 'A', 'V'};
+  for (uint32_t v : {nav_cache::kVersion, 0u, count, 0u})
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  b.resize(b.size() + 4);
+  Reseal(b);
+  return b;
 }
 
 TEST(NavCache, ReadBackGivesTheSameGraphsAndAnswers) {
@@ -107,6 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"TrailingBytes", [](auto& b) { b.push_back(0); }, "trailing bytes"},
         Damage{"WrongVersion", [](auto& b) { b[4] = 7, Reseal(b); }, "version 7"},
         Damage{"BadMagic", [](auto& b) { b[0] = 'X'; }, "bad magic"},
+        Damage{"GraphCountNearTheU32Limit", [](auto& b) { b = HeaderOnly(0xFFFFFFFFu); }, "graph slots"},
+        Damage{"MoreGraphsThanBytes", [](auto& b) { b = HeaderOnly(3); }, "only 0 payload bytes"},
+        Damage{"TinyCellSize", [](auto& b) { PutF32At(b, kFirstCellSize, 1e-30f), Reseal(b); }, "bad cell size"},
+        Damage{"NanCellSize", [](auto& b) { PutF32At(b, kFirstCellSize, std::nanf("")), Reseal(b); }, "bad cell size"},
+        Damage{"OriginFarOut", [](auto& b) { PutF32At(b, kFirstCellSize + 4, 3e9f), Reseal(b); }, "too far out"},
         Damage{"BadCellValue",
                [](auto& b) {
                  b[b.size() - 10] = 9;
@@ -114,6 +139,29 @@ INSTANTIATE_TEST_SUITE_P(
                },
                "bad cell value"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NavCache, TheSourceRidesInTheHeader) {
+  NavGraph g = NavGraph::Bake("PlayerGraph", HexField(2, 2), 0.5f);
+  const NavGraph* list[] = {&g};
+  auto bytes = SerializeNavGraphs(list, 0xC0FFEEu);
+  EXPECT_EQ(nav_cache::Source(bytes), 0xC0FFEEu);
+  std::string error;
+  EXPECT_TRUE(LoadNavGraphs(bytes, error)) << error;
+  EXPECT_FALSE(nav_cache::Source(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 10)));
+}
+
+TEST(NavGraphQueries, PointsFarOffTheGridAreAnsweredWithoutOverflow) {
+  NavGraph g = NavGraph::Bake("PlayerGraph", HexField(3, 3), 0.5f);
+  const float far = 0.5f * 2147483648.0f * 4;
+  const float nan = std::nanf("");
+  for (Vector3 p : {Vector3{far, 0, far}, Vector3{-far, 0, -far}, Vector3{nan, 0, 1}, Vector3{1, 0, -far}}) {
+    EXPECT_EQ(g.CellAt(p), -1);
+    EXPECT_GE(g.Nearest(p, {false, 1e30f}), -1);
+    Vector3 inside = g.CellCentre(g.Nearest({1, 0, 1}));
+    EXPECT_FALSE(g.LineOfSight(p, inside));
+    g.LineOfSight(inside, p);  // walks off the grid and stops
+  }
+}
 
 TEST(NavCache, SingleGraphLoadRefusesACacheOfTwo) {
   std::string error;

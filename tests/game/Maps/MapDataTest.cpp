@@ -6,11 +6,19 @@
 
 #include "../Hexagon/HexFixture.h"
 #include "Gameplay/Hexagon/Graph/HexSmoothMeshController.h"
+#include "Gameplay/Hexagon/Map/MapNavigation.h"
 
 namespace Quorvane::testing {
 namespace {
 
 using Json = MapData::Json;
+
+// Headquarters anchors over the first tile of each side, as every loadable map has them.
+MapData Anchored(MapData m) {
+  for (auto it = m.Tiles.rbegin(); it != m.Tiles.rend(); ++it)
+    (it->IsPlayerNode ? m.PlayerBase : m.EnemyBase) = it->Coords;
+  return m;
+}
 
 struct MapFiles : ::testing::Test {
   engine::testing::Harness h;
@@ -59,7 +67,7 @@ TEST_F(MapFiles, MalformedFieldsAreRefusedNamingFileAndField) {
 }
 
 TEST_F(MapFiles, TextSurvivesAReadAndAWrite) {
-  MapData m = GridMap(4, 4);
+  MapData m = Anchored(GridMap(4, 4));
   m.Decorations.push_back({"Tree_00", "Tree", {1.5f, 1, -2.25f}, 37, 1.2f, true});
   m.Tiles[3].Model = "FlatHex";
   m.Tiles[3].ModelScale = {0.9f, 1.1f, 0.9f};
@@ -78,6 +86,41 @@ TEST_F(MapFiles, WritingReplacesTheWholeFileThroughATemporaryOne) {
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "new text");
   EXPECT_FALSE(std::filesystem::exists(p.string() + ".tmp"));
+}
+
+TEST_F(MapFiles, AMapWithoutTilesOrWithAHeadquartersOverNoTileIsRefusedAtLoad) {
+  MapData m = GridMap(3, 4);
+  m.PlayerBase = {m.Tiles[0].Coords.WorldX, m.Tiles[0].Coords.WorldZ};
+  m.EnemyBase = {m.Tiles[3].Coords.WorldX, m.Tiles[3].Coords.WorldZ};
+  ASSERT_TRUE(MapData::Read(Write("good.json", m.ToText())));
+  MapData empty = m;
+  empty.Tiles.clear();
+  for (const char* tiles : {"[]", "{}"}) {
+    h.log().Clear();
+    Json j = empty.ToJson();
+    j["Tiles"] = Json::parse(tiles);
+    EXPECT_FALSE(MapData::Read(Write("empty.json", j.dump()))) << tiles;
+    EXPECT_TRUE(h.log().Contains("empty.json")) << tiles;
+  }
+  EXPECT_TRUE(h.log().Contains("must be a list of tiles"));
+  h.log().Clear();
+  empty.Tiles.clear();
+  EXPECT_FALSE(MapData::Read(Write("empty.json", empty.ToText())));
+  EXPECT_EQ(h.log().Count(engine::LogLevel::Error, "the map has no tiles"), 1);
+  MapData off = m;
+  off.EnemyBase = {100, 100};
+  EXPECT_FALSE(MapData::Read(Write("off.json", off.ToText())));
+  EXPECT_EQ(h.log().Count(engine::LogLevel::Error, "EnemyBase (100.000000, 100.000000) stands over no tile"), 1);
+}
+
+TEST(MapNavigationBytes, BytesBakedFromAnotherLayoutAreRefused) {
+  MapData m = GridMap(3, 4);
+  MapData other = GridMap(4, 4);
+  EXPECT_TRUE(MapNavigation::Mismatch(m, MapNavigation::Bake(m)).empty());
+  EXPECT_NE(MapNavigation::Mismatch(m, MapNavigation::Bake(other)).find("another tile layout"), std::string::npos);
+  MapData moved = m;
+  moved.Tiles[2].Coords.WorldX += 0.5f;
+  EXPECT_FALSE(MapNavigation::Mismatch(moved, MapNavigation::Bake(m)).empty());
 }
 
 TEST(MapRules, CatchAsymmetryStrayNeighboursAndAnchorsOffTheMap) {
@@ -143,7 +186,7 @@ TEST(NeighbourRays, AShortRayStaysInsideItsOwnTile) {
 }
 
 TEST(ModelChores, ActOnTheMapsOwnVisualFields) {
-  MapData m = GridMap(3, 3);
+  MapData m = Anchored(GridMap(3, 3));
   m.Decorations.push_back({"Rock", "Rock", {0, 1, 0}, 0, 1, true});
   HexSmoothMeshController chores(m);
   chores.EnableColliderMeshes();

@@ -31,18 +31,18 @@ struct Reader {
   }
   void Float(const Json& j, const char* key, float& out, const std::string& field) {
     if (const Json* v = Find(j, key)) {
-      if (v->is_number())
-        out = v->get<float>();
+      if (auto f = AssetFile::FiniteNumber(*v))
+        out = *f;
       else
-        Fail(field, "must be a number");
+        Fail(field, "must be a finite number");
     }
   }
   void Int(const Json& j, const char* key, int& out, const std::string& field) {
     if (const Json* v = Find(j, key)) {
-      if (v->is_number_integer())
-        out = v->get<int>();
+      if (auto i = AssetFile::WholeNumber(*v))
+        out = *i;
       else
-        Fail(field, "must be a whole number");
+        Fail(field, "must be a whole number within the int range");
     }
   }
   void Bool(const Json& j, const char* key, bool& out, const std::string& field) {
@@ -294,12 +294,24 @@ std::vector<std::string> MapData::LoadProblems() const {
       if (t.NeighboursIds[k].HasValue && !first.count(t.NeighboursIds[k].Value))
         problems.push_back(TileName(t) + ": neighbour slot " + std::to_string(k) + " names tile " +
                            std::to_string(t.NeighboursIds[k].Value) + ", which is not in the map");
+  // Without tiles, or with a headquarters over no tile, a match would have nothing to win or lose.
+  if (Tiles.empty()) problems.push_back("the map has no tiles");
+  auto anchor = [&](const char* name, HexCoords at, bool player) {
+    int i = TileAt(at.WorldX, at.WorldZ);
+    if (i < 0) {
+      problems.push_back(std::string(name) + " (" + std::to_string(at.WorldX) + ", " + std::to_string(at.WorldZ) +
+                         ") stands over no tile");
+    } else if (Tiles[i].IsPlayerNode != player) {
+      problems.push_back(std::string(name) + " stands on " + TileName(Tiles[i]) + ", which belongs to the other side");
+    }
+  };
+  anchor("PlayerBase", PlayerBase, true);
+  anchor("EnemyBase", EnemyBase, false);
   return problems;
 }
 
 std::vector<std::string> MapData::AllProblems() const {
   std::vector<std::string> problems = LoadProblems();
-  if (Tiles.empty()) problems.push_back("the map has no tiles");
   for (const MapTile& t : Tiles)
     for (int k = 0; k < 6; ++k) {
       if (!t.NeighboursIds[k].HasValue) continue;
@@ -316,17 +328,6 @@ std::vector<std::string> MapData::AllProblems() const {
         problems.push_back(TileName(t) + ": slot " + std::to_string(k) + " names " + TileName(other) +
                            ", which does not lie across edge " + std::to_string(k));
     }
-  auto anchor = [&](const char* name, HexCoords at, bool player) {
-    int i = TileAt(at.WorldX, at.WorldZ);
-    if (i < 0) {
-      problems.push_back(std::string(name) + " (" + std::to_string(at.WorldX) + ", " + std::to_string(at.WorldZ) +
-                         ") stands over no tile");
-    } else if (Tiles[i].IsPlayerNode != player) {
-      problems.push_back(std::string(name) + " stands on " + TileName(Tiles[i]) + ", which belongs to the other side");
-    }
-  };
-  anchor("PlayerBase", PlayerBase, true);
-  anchor("EnemyBase", EnemyBase, false);
   return problems;
 }
 

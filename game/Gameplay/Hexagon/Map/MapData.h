@@ -72,10 +72,11 @@ struct MapData {
   static std::optional<MapData> FromJson(const Json& j, const std::string& file);
   Json ToJson() const;
 
-  // The rules a map must keep to be loaded at all: unique tile ids and neighbour ids that name
-  // tiles of the map. Each problem names its tile.
+  // The rules a map must keep to be loaded at all: at least one tile, unique tile ids, neighbour ids
+  // that name tiles of the map and each headquarters anchor over a tile of its side. Each problem
+  // names its tile or anchor.
   std::vector<std::string> LoadProblems() const;
-  // Those, plus symmetric neighbours, neighbours only across edges and headquarters anchors over tiles.
+  // Those, plus symmetric neighbours and neighbours only across edges.
   std::vector<std::string> AllProblems() const;
 
   // Index into Tiles of the tile with this id, or -1.

@@ -1,5 +1,7 @@
 #include "Gameplay/Hexagon/Map/MapNavigation.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -18,7 +20,29 @@ std::vector<uint8_t> MapNavigation::Bake(const MapData& map) {
   engine::NavGraph player = engine::NavGraph::Bake(PlayerGraph, hexes, CellSize);
   engine::NavGraph ai = engine::NavGraph::Bake(AIGraph, hexes, CellSize);
   const engine::NavGraph* graphs[] = {&player, &ai};
-  return engine::SerializeNavGraphs(graphs);
+  return engine::SerializeNavGraphs(graphs, LayoutHash(map));
+}
+
+uint32_t MapNavigation::LayoutHash(const MapData& map) {
+  std::vector<uint8_t> bytes;
+  auto put = [&](int32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+  };
+  // Places in millimetres, so a rewrite of the same map with rounded numbers keeps its hash.
+  auto mm = [](float v) { return static_cast<int32_t>(std::lround(std::clamp(v * 1000.0f, -2e9f, 2e9f))); };
+  for (const MapTile& t : map.Tiles) {
+    put(t.Id);
+    put(mm(t.Coords.WorldX));
+    put(mm(t.Coords.WorldZ));
+  }
+  return engine::nav_cache::Checksum(bytes);
+}
+
+std::string MapNavigation::Mismatch(const MapData& map, const std::vector<uint8_t>& bytes) {
+  auto source = engine::nav_cache::Source(bytes);
+  if (!source) return {};  // not a cache header at all: the load itself says what is wrong
+  if (*source == LayoutHash(map)) return {};
+  return "the navigation bytes were baked from another tile layout; bake the map again";
 }
 
 std::filesystem::path MapNavigation::BytesPath(const std::filesystem::path& mapFile, const MapData& map) {

@@ -197,6 +197,12 @@ void MapSceneBuilder::Build(engine::Scene& scene, const std::string& mapReferenc
   auto path = MapNavigation::BytesPath(AssetFile::FullPath(mapReference), *map);
   auto bytes = MapNavigation::ReadBytes(path);
   if (!bytes) engine::Log::Error("Failed to read file at {0}. Exception: the file is missing", path.string());
+  if (bytes) {
+    if (std::string why = MapNavigation::Mismatch(*map, *bytes); !why.empty()) {
+      AssetFile::Refuse(path.string(), "", why);
+      bytes.reset();
+    }
+  }
   Build(scene, *map, bytes ? std::move(*bytes) : std::vector<uint8_t>{});
 }
 
