@@ -35,6 +35,7 @@
 #include "Gameplay/InputModule/UnitDragController.h"
 #include "ResignSystem/ResignOverlay.h"
 #include "Scenes/BattleHudBuilder.h"
+#include "Scenes/GameplayTutorialBuilder.h"
 #include "Core/UI/UiFactory.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -144,6 +145,8 @@ void GameScene::Build(engine::Scene& scene) {
   engine::Handle<UnitDragController> drag(hand.drag);
   cameraDrag.IsDraggingUnit = [drag] { return drag && drag->IsDraggingUnit(); };
   BattleHudBuilder::Built buttons = BattleHudBuilder::Build(scene, hud);
+  // The first match's hint over the battle.
+  GameplayTutorialBuilder::Build(scene);
 
   // Match set-up: the opponent, the map request and the pools, the search overlay that starts the
   // match and the match clock.

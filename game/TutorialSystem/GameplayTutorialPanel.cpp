@@ -12,6 +12,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tween_manager.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/canvas_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rect_transform_utility.h"
@@ -98,6 +99,8 @@ void GameplayTutorialPanel::Start(engine::Object* target, engine::Vector3 offset
                                   float hold) {
   Cancel(false, false, false);
   if (engine::Object* canvas = TutorialCanvas.Get()) canvas->SetActive(true);
+  // A canvas shown just now has not been laid over the screen yet.
+  engine::Canvas::ForceUpdateCanvases(world());
   ApplyCutout();
   engine::RectTransform* hand = Hand.Get();
   if (!hand) return;
@@ -156,13 +159,14 @@ engine::Vector2 GameplayTutorialPanel::HandPositionOf(engine::Vector3 point) con
 
 engine::Task<> GameplayTutorialPanel::Loop(engine::CancellationToken token, int runId) {
   // However this loop ends, it stops counting as running, unless a newer run has taken over.
+  // The frame may go after the panel does, so it holds the panel weakly.
   struct RunEnd {
-    GameplayTutorialPanel* panel;
+    engine::Handle<GameplayTutorialPanel> panel;
     int id;
     ~RunEnd() {
-      if (panel->_runId == id) panel->_isRunning = false;
+      if (GameplayTutorialPanel* p = panel.Get(); p && p->_runId == id) p->_isRunning = false;
     }
-  } runEnd{this, runId};
+  } runEnd{engine::Handle<GameplayTutorialPanel>(*this), runId};
   auto& tweens = engine::TweenManager::Of(world());
   while (!token.IsCancellationRequested()) {
     engine::RectTransform* hand = Hand.Get();
@@ -177,7 +181,8 @@ engine::Task<> GameplayTutorialPanel::Loop(engine::CancellationToken token, int 
       pulse = tweens.Scale(hand->transform(), _pulseScale, _pulseHalfPeriod)
                   .SetLoops(loops, engine::LoopType::Yoyo)
                   .SetUpdate(true);
-    co_await engine::WaitWhile([slide] { return slide.IsActive(); }, token);
+    // Polled: a closure with captures inside a co_await is destroyed twice on cancellation.
+    while (slide.IsActive()) co_await engine::NextFrame(token);
     if (pulse.IsActive()) {
       pulse.Kill();
       if (engine::RectTransform* h = Hand.Get()) h->transform().setLocalScale({1, 1, 1});

@@ -105,7 +105,9 @@ void TutorialManager::TryStartGameplayTutorial() {
 engine::Task<> TutorialManager::FirstMatchHint(UnitCardsManager& hand, engine::CancellationToken battle) {
   FreezeGuard guard{*this};
   engine::Handle<UnitCardsManager> handle(hand);
-  co_await engine::WaitUntil([this, handle] { return _gameStarted && handle && FirstCardAffordable(*handle); }, battle);
+  // Polled frame by frame: a closure with captures inside a co_await is destroyed twice when the
+  // task is cancelled while it waits.
+  while (!(_gameStarted && handle && FirstCardAffordable(*handle))) co_await engine::NextFrame(battle);
 
   engine::Transform* target = HintTarget(world());
   if (!target) {
@@ -121,7 +123,7 @@ engine::Task<> TutorialManager::FirstMatchHint(UnitCardsManager& hand, engine::C
   if (auto* popup = world().FindObjectOfType<GameplaySettingsPopup>(true))
     if (popup->gameObject().activeSelf()) popup->Hide();
   // Placing the tutorial's structure lifts the freeze; until then the task keeps the guard.
-  co_await engine::WaitWhile([this] { return world().time().timeScale() == 0; }, battle);
+  while (world().time().timeScale() == 0) co_await engine::NextFrame(battle);
 }
 
 void TutorialManager::ShowDeckUpgradeTutorial(const engine::Component& from) {

@@ -17,6 +17,8 @@
 #include "Gameplay/Hexagon/Map/Events/MapCreateEvent.h"
 #include "Gameplay/UI/DragPanel/UnitCard.h"
 #include "Gameplay/UI/DragPanel/UnitCardsManager.h"
+#include "Gameplay/InputModule/CameraDragController.h"
+#include "TutorialSystem/GameplayTutorialPanel.h"
 #include "Gameplay/Units/BattleUnit.h"
 #include "Gameplay/Units/BattleUnitPool.h"
 #include "Gameplay/Units/Events/UnitCreateEvent.h"
@@ -221,6 +223,11 @@ bool UnitDragController::TryCreateUnit() {
 
 void UnitDragController::EndTutorial() {
   world().time().setTimeScale(1);
+  if (auto* hint = world().FindObjectOfType<GameplayTutorialPanel>(true)) {
+    hint->Stop();
+    hint->gameObject().SetActive(false);
+  }
+  if (auto* camera = world().FindObjectOfType<CameraDragController>(true)) camera->CanDrag = true;
   if (UnitCardsManager* hand = _unitCardsManager.Get())
     for (auto& card : hand->UnitCards())
       if (card) card->IsStillInTutorial = false;

@@ -9,6 +9,7 @@
 #include "Gameplay/Hexagon/Map/HexHighlighter.h"
 #include "Gameplay/Hexagon/Map/MapNavigation.h"
 #include "Gameplay/UI/Domination/DominationPanel.h"
+#include "TutorialSystem/TutorialManager.h"
 #include "Gameplay/UI/HealthBars/HealthBarCanvas.h"
 #include "Gameplay/Units/BaseUnit.h"
 #include "Gameplay/Units/BaseUnitFactory.h"
@@ -87,6 +88,7 @@ engine::Task<> HexGraph::OpeningRoutine() {
   CreateHeadquarters();
   CountTiles();
   RefreshDomination();
+  if (TutorialManager::Instance) TutorialManager::Instance->TryStartGameplayTutorial();
   _opened = true;
 }
 

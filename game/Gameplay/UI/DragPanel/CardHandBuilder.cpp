@@ -23,9 +23,8 @@ constexpr float kCardY = 300;
 constexpr engine::Vector2 kCardSize{180, 220};
 
 UnitCard& MakeCard(engine::RectTransform& panel, int index) {
-  float x = -240 + 180 * static_cast<float>(index) + 20 * static_cast<float>(index);
-  engine::RectTransform& rect = UiFactory::Rect(panel, "UnitCard" + std::to_string(index), {0.5f, 0}, {x + 40, kCardY},
-                                                kCardSize);
+  engine::RectTransform& rect =
+      UiFactory::Rect(panel, "UnitCard" + std::to_string(index), {0.5f, 0}, CardHandBuilder::CardCentre(index), kCardSize);
   engine::Image& frame = UiFactory::Image(rect, engine::Color::FromBytes(70, 96, 140), UiFactory::Rounded(rect, 18));
   engine::RectTransform& thumbRect = UiFactory::Rect(rect, "Thumbnail", {0.5f, 0.6f}, {0, 0}, {130, 120});
   engine::Image& thumb = UiFactory::Image(thumbRect, engine::Color::White());
@@ -53,6 +52,12 @@ UnitCard& MakeCard(engine::RectTransform& panel, int index) {
 }
 
 }  // namespace
+
+// The hand area sits on the canvas's bottom edge, so its cards' places there are the canvas's too.
+engine::Vector2 CardHandBuilder::CardCentre(int index) {
+  float x = -240 + 180 * static_cast<float>(index) + 20 * static_cast<float>(index);
+  return {x + 40, kCardY};
+}
 
 CardHandBuilder::Built CardHandBuilder::Build(engine::Scene& scene, engine::RectTransform& hud) {
   Built built;

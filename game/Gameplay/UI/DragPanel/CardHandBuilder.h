@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/math/vector.h"
 
 namespace engine {
 class RectTransform;
@@ -20,6 +21,9 @@ class CardHandBuilder {
     UnitCardsManager* hand = nullptr;
     UnitDragController* drag = nullptr;
   };
+
+  // Centre of a hand card, in canvas units from the bottom centre of the battle canvas.
+  static engine::Vector2 CardCentre(int index);
 
   // hud is the root of the battle canvas.
   static Built Build(engine::Scene& scene, engine::RectTransform& hud);

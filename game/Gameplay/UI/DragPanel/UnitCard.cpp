@@ -3,7 +3,10 @@
 #include <charconv>
 #include <string>
 
+#include "Gameplay/InputModule/UnitDragController.h"
 #include "Gameplay/Interfaces/IMapUnit.h"
+#include "TutorialSystem/GameplayTutorialPanel.h"
+#include "engine/async/waits.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
@@ -69,6 +72,8 @@ void UnitCard::Press() {
   _localScale = {PressedScale, PressedScale, PressedScale};
   transform().setLocalScale(_localScale);
   OnClick.Invoke(*this, *unit);
+  if (!IsTutorialCompleted)
+    if (auto* hint = world().FindObjectOfType<GameplayTutorialPanel>(true)) hint->StopHandAnimation();
 }
 
 void UnitCard::OnDrag() {
@@ -86,13 +91,21 @@ void UnitCard::OnRelease(bool isUnitCreated) {
   _sortingOrder = RestingSortingOrder;
   _canBeSelected = false;
   _localScale = {1, 1, 1};
+  auto* drag = IsTutorialCompleted ? nullptr : world().FindObjectOfType<UnitDragController>(true);
   if (isUnitCreated) {
+    if (drag) drag->CouldPassTutorial = true;
     AssignNewUnit.Invoke(*this);
     // The new unit's card comes back at home, full size and pressable.
     ReturnHome();
     return;
   }
+  if (drag && !drag->CouldPassTutorial) RestartAnimAsync().Forget();
   ReturnHome();
+}
+
+engine::Task<> UnitCard::RestartAnimAsync() {
+  co_await engine::Delay(kTutorialRestartDelay, engine::DelayType::Unscaled);
+  if (auto* hint = world().FindObjectOfType<GameplayTutorialPanel>(true)) hint->RestartHandAnimation();
 }
 
 void UnitCard::ReturnHome() {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "Gameplay/Interfaces/IMapUnit.h"
+#include "engine/async/task.h"
 #include "engine/core/component.h"
 #include "engine/core/life.h"
 #include "engine/math/vector.h"
@@ -28,6 +29,8 @@ class UnitCard : public engine::Component, public engine::IPointerDownHandler {
   static constexpr float DraggedScale = 0.75f;
   static constexpr int RestingSortingOrder = 10;
   static constexpr int DraggedSortingOrder = 11;
+  // Unscaled seconds after a failed drop in the first match before the hint shows again.
+  static constexpr float kTutorialRestartDelay = 0.05f;
 
   bool IsTutorialCard = false;
   bool IsStillInTutorial = false;
@@ -71,6 +74,7 @@ class UnitCard : public engine::Component, public engine::IPointerDownHandler {
 
  private:
   void ReturnHome();
+  engine::Task<> RestartAnimAsync();
 
   engine::Handle<IMapUnit> _mapUnit, _currentUnit;
   float _xPosition = 0, _yPosition = 0;
