@@ -3,6 +3,7 @@
 #include "Gameplay/Hexagon/Graph/HexNodeBehaviour.h"
 #include "Gameplay/UI/Countdown/CountdownTimer.h"
 #include "Gameplay/Units/BaseUnit.h"
+#include "GameplaySettingsSystem/GameplaySettingsPopup.h"
 #include "engine/messaging/global_brokers.h"
 
 namespace Quorvane {
@@ -33,7 +34,12 @@ TEST_F(FirstMatch, TheGameFreezesOnceTheFirstCardIsAffordableAndThePlacedStructu
   ASSERT_NE(Hint(), nullptr);
   EXPECT_FALSE(Hint()->IsRunning());
   EXPECT_FLOAT_EQ(Find<CountdownTimer>()->StartTimeInSeconds, 30);
+  auto* settings = Find<GameplaySettingsPopup>();
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(h.StepUntil([&] { return Drag()->IsActive(); }, 64 * 10));
+  settings->Show();
   ASSERT_TRUE(StepToFreeze());
+  EXPECT_FALSE(settings->gameObject().activeSelf()) << "the hint closes an open settings popup";
   EXPECT_TRUE(Drag()->IsActive()) << "the match had started";
   EXPECT_TRUE(FirstCard()->DoesHaveEnoughResource);
   EXPECT_TRUE(Hint()->IsRunning());

@@ -45,14 +45,15 @@ struct FirstRun : testing::FirstMatchRun {
     ASSERT_TRUE(StepToFreeze());
     EXPECT_TRUE(Drag()->IsActive()) << "frozen only after GameStartEvent";
     auto* camera = Find<CameraDragController>();
-    if (camera) EXPECT_FALSE(camera->CanDrag);
+    ASSERT_NE(camera, nullptr);
+    EXPECT_FALSE(camera->CanDrag) << "the camera waits for the tutorial's structure";
     engine::Transform* tile = TutorialManager::HintTarget(world());
     ASSERT_NE(tile, nullptr);
     h.Step(h.FramesFor(1.02));
     EXPECT_NEAR(Centre(*Hint()->Hand).x, ScreenOf(tile->position() + engine::Vector3{0, 0.3f, 0}).x, 2);
     DragCardTo(*FirstCard(), *tile);
     EXPECT_FALSE(Frozen());
-    if (camera) EXPECT_TRUE(camera->CanDrag);
+    EXPECT_TRUE(camera->CanDrag);
   }
   // Ends the match by destroying one headquarters, then continues from the result panel.
   template <class Panel>
@@ -111,6 +112,7 @@ TEST_F(FirstRun, AFreshSaveIsGuidedFromTheFirstMatchToTheFirstTwoUpgrades) {
   EXPECT_FLOAT_EQ(Find<CountdownTimer>()->StartTimeInSeconds, 120);
   h.Step(h.FramesFor(12));
   EXPECT_FALSE(Frozen());
+  EXPECT_TRUE(Find<CameraDragController>()->CanDrag);
   EXPECT_FALSE(Hint()->IsRunning());
 }
 
