@@ -48,7 +48,10 @@ void AIBrainBehaviour::Initialize(HexGraph* hexGraph) {
   _aiTerritoryManager.Init(hexGraph);
   // A new map (a second MapCreateEvent) must not leave the old subscriptions doubled.
   _subscription.Dispose();
+  // The attempt the old source ran ends with it; nothing is left to clear the busy flag.
+  _cancellationTokenSource.Cancel();
   _cancellationTokenSource = engine::CancellationSource{};
+  _isUnitSelected = false;
   if (_gameStartEventSubscriber)
     _subscription.Add(_gameStartEventSubscriber->Subscribe([this](const GameStartEvent&) { _isGameStarted = true; }));
   if (_gameLostEventSubscriber)
@@ -114,8 +117,8 @@ bool AIBrainBehaviour::Place(HexNodeBehaviour& tile) {
     unit->gameObject().SetActive(true);
     if (FxPool* fx = _fxPool.Get()) fx->Spawn(kPlacedFx, at, engine::Quaternion::Identity());
     if (!unit->TryPlaceUnit()) {
-      // Not returned: its pool makes a new copy when it runs short.
-      world().Destroy(unit->gameObject());
+      // Back to its pool with its bars; the attempt is retried shortly.
+      pool->ReturnStructureUnit(*unit);
       return false;
     }
     if (GameResourceManager* resources = _gameResourceManager.Get()) resources->AIResourceAmount -= card.Cost;

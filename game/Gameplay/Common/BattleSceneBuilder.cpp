@@ -74,8 +74,18 @@ void BattleSceneBuilder::CreateBrain(const engine::Resolver& resolver) {
     if (!tutorialDone && manager->TutorialBrain()) {
       Brain = manager->TutorialBrain();
     } else if (Brain) {
+      std::shared_ptr<const AIBrain> chosen;
       for (const auto& listed : manager->AIBrainRefs())
-        if (listed && listed->Name == Brain->Name) Brain = listed;
+        if (listed && listed->Name == Brain->Name) chosen = listed;
+      if (chosen)
+        Brain = chosen;
+      else if (!manager->AIBrainRefs().empty())
+        engine::Log::Error("[BattleSceneBuilder] No brain of the list has the id '{0}'; that brain plays as it was chosen",
+                           Brain->Name);
+    }
+    if (!Brain && manager->TutorialBrain()) {
+      engine::Log::Error("[BattleSceneBuilder] No opponent brain was chosen; the tutorial brain plays");
+      Brain = manager->TutorialBrain();
     }
     if (Brain && Roster) manager->AIBrain = AIFactory(resolver).Create(Brain, *Roster);
   }

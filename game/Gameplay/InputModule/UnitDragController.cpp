@@ -215,10 +215,20 @@ bool UnitDragController::TryCreateUnit() {
       return true;
     }
   }
-  // Not handed back to its pool: the pool makes a new copy when it runs empty.
-  if (unit) world().Destroy(unit->gameObject());
+  // Back to its pool, bars and all: a destroyed copy would leave its bars behind in their canvases.
+  if (unit) ReturnToPool(*unit);
   _currentUnit = nullptr;
   return false;
+}
+
+void UnitDragController::ReturnToPool(IMapUnit& unit) {
+  if (auto* walker = dynamic_cast<BattleUnit*>(&unit)) {
+    if (BattleUnitPool* pool = UnitPools::FindBattleUnitPool(true, unit.Id())) return pool->ReturnBattleUnit(*walker);
+  } else if (auto* structure = dynamic_cast<StructureUnit*>(&unit)) {
+    if (StructureUnitPool* pool = UnitPools::FindStructureUnitPool(true, unit.Id()))
+      return pool->ReturnStructureUnit(*structure);
+  }
+  world().Destroy(unit.gameObject());
 }
 
 void UnitDragController::EndTutorial() {

@@ -56,7 +56,7 @@ class UnitDragController : public engine::Component, public engine::Injectable {
   bool IsActive() const { return _isBakeCompleted && _isGameStarted; }
 
   void WarmUpUnit(UnitCard& unitCard, IMapUnit& unit);
-  // Whether the dragged unit was placed; an unplaced one is destroyed.
+  // Whether the dragged unit was placed; an unplaced one goes back to its pool.
   bool TryCreateUnit();
   // The tile under the finger; also decides whether a drop there may be placed.
   bool TryGetHexNode(HexNodeBehaviour*& node);
@@ -74,6 +74,8 @@ class UnitDragController : public engine::Component, public engine::Injectable {
   bool LocalPointInCardParent(engine::Vector2& local) const;
   bool IsTutorialCompleted() const;
   void EndTutorial();
+  // Without its pool the unit still leaves the map.
+  void ReturnToPool(IMapUnit& unit);
 
   engine::Broker<Events::UnitCreateEvent>* _unitCreateEventPublisher = nullptr;
   engine::Handle<FxPool> _fxPool;

@@ -142,5 +142,34 @@ TEST_F(Opponent, DestroyingTheBrainEndsItsPendingAttempt) {
   EXPECT_EQ(PlacedStructures(), 0);
 }
 
+TEST_F(Opponent, ANewMapDuringAnAttemptLeavesItFreeToChooseAgain) {
+  Start(Tower(5));
+  resources->AIResourceAmount = 0;
+  GameStart();
+  h.Step(5);
+  ASSERT_TRUE(brain->IsUnitSelected()) << "saving up for its card";
+  Broker<MapCreateEvent>().Publish(MapCreateEvent(graph));
+  EXPECT_FALSE(brain->IsUnitSelected());
+  resources->AIResourceAmount = 5;
+  h.Step(5);
+  EXPECT_EQ(PlacedStructures(), 1);
+}
+
+TEST_F(Opponent, ABuildingThatCouldNotBePlacedGoesBackToItsPoolAndItTriesAgain) {
+  Start(Tower(1), 0.1f);
+  // No tile answers the building's downward ray: every placement fails.
+  for (auto& n : graph->AllNodes)
+    if (n)
+      for (engine::Collider* c : n->gameObject().GetComponentsInChildren<engine::Collider>()) c->setEnabled(false);
+  const size_t bars = h.world().FindObjectsOfType<HealthBar>(true).size();
+  resources->AIResourceAmount = 100;
+  GameStart();
+  h.Step(Frames(2));
+  EXPECT_EQ(PlacedStructures(), 0);
+  EXPECT_FLOAT_EQ(resources->AIResourceAmount, 100);
+  EXPECT_TRUE(brain->IsUnitSelected()) << "still trying, every 0.1 s";
+  EXPECT_EQ(h.world().FindObjectsOfType<HealthBar>(true).size(), bars) << "no bar left behind by a lost copy";
+}
+
 }  // namespace
 }  // namespace Quorvane::testing

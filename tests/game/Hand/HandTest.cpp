@@ -1,6 +1,8 @@
 #include <algorithm>
 
 #include "HandFixture.h"
+#include "Gameplay/UI/HealthBars/HealthBar.h"
+#include "Gameplay/UI/Spawns/SpawnProgress.h"
 
 namespace Quorvane::testing {
 namespace {
@@ -52,9 +54,12 @@ TEST_F(Hand, ACardIsAffordableFromExactlyItsCost) {
     h.Step();
     for (auto& card : hand->UnitCards()) {
       EXPECT_EQ(card->DoesHaveEnoughResource, c.affordable) << c.amount;
+      In().PointerDown({10, 10});
+      h.Step();
       card->Press();
       EXPECT_EQ(card->IsClicked(), c.affordable) << c.amount;
-      card->OnRelease(false);
+      In().PointerUp({10, 10});
+      h.Step();
     }
   }
 }
@@ -151,6 +156,89 @@ TEST_F(Hand, FirstStructureOfTheFirstMatchFreesEveryCard) {
   ASSERT_EQ(createdUnits.size(), 1u);
   EXPECT_FLOAT_EQ(h.world().time().timeScale(), 1);
   for (auto& card : hand->UnitCards()) EXPECT_FALSE(card->IsStillInTutorial);
+}
+
+TEST_F(Hand, APressOnASecondCardWhileOneIsHeldIsIgnored) {
+  Build({2, 2, 2, 2, 2});
+  StartMatch();
+  resources->PlayerResourceAmount = 10;
+  h.Step();
+  UnitCard& first = *hand->UnitCards()[0];
+  UnitCard& second = *hand->UnitCards()[1];
+  IMapUnit* played = first.MapUnit();
+  first.Press();
+  IMapUnit* dragged = drag->CurrentUnit();
+  second.Press();
+  EXPECT_FALSE(second.IsClicked());
+  EXPECT_TRUE(second.CanBeSelected());
+  EXPECT_EQ(hand->SelectedUnitCard(), &first);
+  EXPECT_EQ(drag->CurrentUnit(), dragged);
+  engine::Vector2 finger = FingerOver(FreePlayerTile());
+  In().PointerMove(finger);
+  h.Step(3);
+  In().PointerUp(finger);
+  h.Step();
+  ASSERT_EQ(createdUnits.size(), 1u);
+  EXPECT_EQ(createdUnits[0]->Id(), played->Id());
+  EXPECT_FALSE(first.IsClicked());
+}
+
+TEST_F(Hand, UnitsThatWereNotPlacedGoBackToTheirPoolWithTheirBars) {
+  Build({2, 2, 2, 2, 2});
+  StartMatch();
+  resources->PlayerResourceAmount = 10;
+  h.Step();
+  const size_t healthBars = h.world().FindObjectsOfType<HealthBar>(true).size();
+  const size_t spawnBars = h.world().FindObjectsOfType<SpawnProgress>(true).size();
+  for (int i = 0; i < 10; ++i) DragCardTo(*hand->UnitCards()[i % 4], {5, 1900});
+  h.Step();
+  EXPECT_TRUE(createdUnits.empty());
+  EXPECT_EQ(h.world().FindObjectsOfType<HealthBar>(true).size(), healthBars);
+  EXPECT_EQ(h.world().FindObjectsOfType<SpawnProgress>(true).size(), spawnBars);
+}
+
+TEST_F(Hand, ADeckAsLongAsTheHandLeavesAPlayedCardEmptyAndUnpressable) {
+  Build({2, 2, 2, 2});
+  StartMatch();
+  resources->PlayerResourceAmount = 10;
+  h.Step();
+  EXPECT_EQ(hand->NextUnit(), nullptr) << "nothing left for the preview";
+  UnitCard& card = *hand->UnitCards()[2];
+  IMapUnit* played = card.MapUnit();
+  DragCardTo(card, FingerOver(FreePlayerTile()));
+  ASSERT_EQ(createdUnits.size(), 1u);
+  EXPECT_EQ(card.MapUnit(), nullptr);
+  EXPECT_EQ(hand->NextUnit(), played) << "the placed unit is drawn into the preview";
+  for (IMapUnit* unit : deck) {
+    int places = Count(hand->UnitsOnPanel(), unit) + Count(hand->DeckUnits(), unit) + (hand->NextUnit() == unit);
+    EXPECT_EQ(places, 1) << unit->Id();
+  }
+  card.Press();
+  EXPECT_FALSE(card.IsClicked());
+}
+
+TEST_F(Hand, AFirstMatchWithADeckShorterThanTheHandStillDealsEntryHMinus1MinusK) {
+  Build({1, 1, 1}, false);
+  const auto& cards = hand->UnitCards();
+  EXPECT_EQ(cards[0]->MapUnit(), nullptr);
+  for (int k = 1; k < 4; ++k) EXPECT_EQ(cards[k]->MapUnit(), deck[3 - k]) << "card " << k;
+  EXPECT_TRUE(cards[1]->IsTutorialCard) << "the first dealt card is the one to play";
+}
+
+TEST_F(Hand, CardsTheFirstMatchLocksLookUnpressable) {
+  Build({1, 1, 1, 1, 1, 1}, false);
+  for (auto& card : hand->UnitCards()) {
+    engine::Object& mask = h.world().CreateObject("GrayscaleMask", &card->transform());
+    mask.SetActive(false);
+    card->_grayscaleMask = mask;
+  }
+  resources->PlayerResourceAmount = 10;
+  h.Step();
+  const auto& cards = hand->UnitCards();
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_TRUE(cards[k]->DoesHaveEnoughResource);
+    EXPECT_EQ(cards[k]->_grayscaleMask->activeSelf(), k != 0) << "card " << k;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Gameplay/AI/AIManager.h"
 #include "Gameplay/Common/BattleProperties.h"
 #include "Gameplay/Common/BattleSceneBuilder.h"
+#include "Core/LocalDB.h"
 #include "Gameplay/Events/GameStartEvent.h"
 #include "Gameplay/Hexagon/Map/Events/MapBakeCompleteEvent.h"
 #include "Gameplay/UI/Countdown/CountdownTimer.h"
@@ -120,6 +121,38 @@ TEST_F(MatchSetup, AnEntryFeeShowsOnceTheOpponentIsFound) {
   EXPECT_EQ(overlay->EntryFeeText.Get()->alpha(), 0);
   ASSERT_TRUE(h.StepUntil([&] { return Title() == FindOpponentOverlay::kFoundTitle; }, h.FramesFor(10)));
   EXPECT_EQ(overlay->EntryFeeText.Get()->alpha(), 1);
+}
+
+// A chosen brain that the opponent list does not hold is named in an error and plays as chosen.
+TEST(MissingBrain, IsNamedAndPlaysAsChosen) {
+  engine::testing::Harness h;
+  auto captain = AIBrain::Load("data/brains/Captain.json");
+  auto rookie = AIBrain::Load("data/brains/Rookie.json");
+  ASSERT_TRUE(captain && rookie);
+  BattleProperties::AIBrain = captain;
+  BattleSceneBuilder* builder = nullptr;
+  AIManager* manager = nullptr;
+  // The process-wide save, as the boot scene makes it.
+  auto& db = h.world().CreateObject("LocalDB").AddComponent<LocalDB>();
+  db.Configure({}, {}, 1);
+  db.LoadGameData();
+  db.GameData()->IsGameplayTutorialCompleted = true;
+  h.world().RegisterScene("Battle", [&](engine::Scene& s) {
+    auto& scope = engine::Scope::Install(s);
+    scope.RegisterInstance(db);
+    manager = &s.CreateObject("AIManager").AddComponent<AIManager>();
+    manager->_aiBrainRefs = {rookie};
+    manager->_tutorialBrain = rookie;
+    scope.RegisterInstance(*manager);
+    builder = &s.CreateObject("BattleSceneBuilder").AddComponent<BattleSceneBuilder>();
+  });
+  h.world().LoadSceneNow("Battle");
+  BattleProperties::AIBrain = nullptr;
+  ASSERT_NE(builder, nullptr);
+  EXPECT_EQ(builder->Brain, captain);
+  EXPECT_EQ(h.log().Count(engine::LogLevel::Error, "'Captain'"), 1);
+  ASSERT_NE(manager->AIBrain.Get(), nullptr);
+  EXPECT_EQ(manager->AIBrain->Brain, captain);
 }
 
 TEST(OpponentBadge, FillsBothCopiesAndKeepsTheLevelForLevelZero) {

@@ -40,6 +40,15 @@ void UnitCard::InitCard(IMapUnit& unit) {
   ShowMask();
 }
 
+void UnitCard::Clear() {
+  _mapUnit.Reset();
+  _currentUnit.Reset();
+  _canBeSelected = false;
+  if (_costAmount) _costAmount->setText("");
+  if (_thumbnailImage) _thumbnailImage->setSprite({});
+  ShowMask();
+}
+
 void UnitCard::SetUnitAssetReference(IMapUnit& currentUnit) {
   _currentUnit = currentUnit;
   _canBeSelected = true;
@@ -64,7 +73,7 @@ void UnitCard::HideMask() {
 void UnitCard::OnPointerDown(engine::PointerEventData&) { Press(); }
 
 void UnitCard::Press() {
-  if (!IsTutorialCompleted && IsStillInTutorial && !IsTutorialCard) return;
+  if (IsLockedByTutorial()) return;
   if (!DoesHaveEnoughResource || !_canBeSelected) return;
   IMapUnit* unit = _currentUnit.Get();
   if (!unit) return;

@@ -59,6 +59,10 @@ class UnitCard : public engine::Component, public engine::IPointerDownHandler {
   static std::string CostText(float cost);
 
   void InitCard(IMapUnit& unit);
+  // No unit on the card: nothing shown, nothing to press.
+  void Clear();
+  // The first match lets only its tutorial card be pressed until a building is placed.
+  bool IsLockedByTutorial() const { return !IsTutorialCompleted && IsStillInTutorial && !IsTutorialCard; }
   void SetUnitAssetReference(IMapUnit& currentUnit);
   void ShowMask();
   void HideMask();

@@ -79,19 +79,26 @@ void UnitCardsManager::AssignUnit(UnitCard& unitCard) {
   engine::Handle<IMapUnit> unit;
   if (tutorialDone) {
     unit = TakeRandomFromDeck();
-  } else if (_counter >= 0 && _counter < static_cast<int>(_deckUnits.size())) {
-    unit = _deckUnits[_counter];
-    _deckUnits.erase(_deckUnits.begin() + _counter);
+  } else {
+    // Card k takes entry H-1-k; a shorter deck leaves the first cards empty.
+    if (_counter >= 0 && _counter < static_cast<int>(_deckUnits.size())) {
+      unit = _deckUnits[_counter];
+      _deckUnits.erase(_deckUnits.begin() + _counter);
+    }
+    --_counter;
   }
-  if (!unit) return;
+  if (!unit) {
+    unitCard.Clear();
+    return;
+  }
   unitCard.SetUnitAssetReference(*unit);
   _unitsOnPanel.push_back(unit);
   unitCard.InitCard(*unit);
   if (!tutorialDone) {
+    // The first card that gets a unit is the one the tutorial points at.
     unitCard.IsTutorialCard = _isTutorialCard;
     _isTutorialCard = false;
     unitCard.IsStillInTutorial = true;
-    --_counter;
   }
 }
 
@@ -116,13 +123,13 @@ void UnitCardsManager::Update() {
     if (!card) continue;
     card->IsTutorialCompleted = tutorialDone;
     IMapUnit* unit = card->MapUnit();
-    if (unit && amount >= unit->Cost()) {
+    const bool affordable = unit && amount >= unit->Cost();
+    // A card the first match locks looks as unpressable as one the player cannot pay.
+    if (affordable && !card->IsLockedByTutorial())
       card->HideMask();
-      card->DoesHaveEnoughResource = true;
-    } else {
+    else
       card->ShowMask();
-      card->DoesHaveEnoughResource = false;
-    }
+    card->DoesHaveEnoughResource = affordable;
   }
   UnitCard* held = _selectedUnitCard.Get();
   if (_isDragging && held) {
@@ -137,6 +144,11 @@ void UnitCardsManager::Update() {
 }
 
 void UnitCardsManager::OnUnitCardClick(UnitCard& unitCard, IMapUnit& unit) {
+  // One card at a time: another card's press is undone, and the held card keeps its drag and unit.
+  if (_isDragging && _selectedUnitCard) {
+    if (_selectedUnitCard.Get() != &unitCard) unitCard.OnRelease(false);
+    return;
+  }
   _selectedUnitCard = unitCard;
   _isDragging = true;
   if (UnitDragController* drag = _unitDragController.Get()) drag->WarmUpUnit(unitCard, unit);
@@ -172,6 +184,10 @@ void UnitCardsManager::OnAssignNewUnit(UnitCard& unitCard) {
     unitCard.SetUnitAssetReference(*_nextUnit);
     _unitsOnPanel.push_back(_nextUnit);
     unitCard.InitCard(*_nextUnit);
+  } else {
+    // A deck no longer than the hand has no preview to deal: the placed unit must not stay on the
+    // card while it is also drawn into the preview.
+    unitCard.Clear();
   }
   AssignNextUnit();
 }
