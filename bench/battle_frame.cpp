@@ -1,13 +1,14 @@
 // A busy battle: the real "GameScene" on the largest shipped map, reached from the boot scene and the
 // menus as Play does, with 100 walking units and 10 buildings a side fighting. Frames are timed one by
-// one and the median is reported: simulation only, and drawn by the headless device that screenshots
-// use. Beside each drawn figure, in the same run and on the same renderer, the reference frame: clear,
+// one, in CPU time of the frame loop's thread (steady on a shared machine, and nothing in a frame
+// waits), and the median is reported: simulation only, and drawn by the headless device that
+// screenshots use. Beside each drawn figure, in the same run and on the same renderer, the reference frame: clear,
 // one opaque full-screen fill, one full-screen alpha blend and the read-back; "x_reference" is the
 // frame's median over the reference's. The menu frame is measured the same way.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -42,7 +43,13 @@
 namespace {
 
 using namespace Quorvane;
-using Clock = std::chrono::steady_clock;
+
+// CPU time of this thread, in microseconds.
+double ThreadMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
 
 constexpr int kWalkersASide = 100;
 constexpr int kBuildingsASide = 10;
@@ -60,9 +67,9 @@ template <class Frame>
 double TimeFrames(benchmark::State& state, Frame frame) {
   std::vector<double> times;
   for (auto _ : state) {
-    auto start = Clock::now();
+    const double start = ThreadMicros();
     frame();
-    times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    times.push_back(ThreadMicros() - start);
   }
   return Median(times);
 }
@@ -75,14 +82,14 @@ double ReferenceMedian() {
   const engine::Rect screen(0, 0, 540, 960);
   std::vector<double> times;
   for (int i = 0; i < kFrames; ++i) {
-    auto start = Clock::now();
+    const double start = ThreadMicros();
     device->Clear(engine::Color::Black());
     device->FillRect(screen, engine::Color(0.2f, 0.5f, 0.3f, 1));
     device->DrawTexture(overlay, screen);
     auto pixels = device->ReadPixels();
     benchmark::DoNotOptimize(pixels.data());
     device->Present();
-    times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    times.push_back(ThreadMicros() - start);
   }
   return Median(times);
 }

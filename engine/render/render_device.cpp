@@ -259,10 +259,31 @@ void RenderDevice::DrawGeometry(std::span<const Vertex2D> vertices, std::span<co
       return;
     }
   }
-  if (SDL_RenderGeometry(renderer_, t, scratch_.data(), static_cast<int>(scratch_.size()), indices.data(),
-                         count) != 0) {
-    Log::Error("SDL_RenderGeometry failed: {0}", SDL_GetError());
+  if (t) {
+    RenderGeometry(t, indices.data(), count);
+    return;
   }
+  // SDL's software renderer blends a triangle through a scratch surface of its size; an opaque one
+  // drawn unblended is written straight into the frame, with the same pixels. Runs of each kind are
+  // drawn in turn, so the order of the triangles stays.
+  auto opaque = [&](int tri) {
+    const int* c = indices.data() + tri;
+    return scratch_[c[0]].color.a == 255 && scratch_[c[1]].color.a == 255 && scratch_[c[2]].color.a == 255;
+  };
+  for (int start = 0; start < count;) {
+    const bool run = opaque(start);
+    int end = start + 3;
+    while (end < count && opaque(end) == run) end += 3;
+    if (run) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    RenderGeometry(nullptr, indices.data() + start, end - start);
+    if (run) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    start = end;
+  }
+}
+
+void RenderDevice::RenderGeometry(SDL_Texture* texture, const int* indices, int count) {
+  if (SDL_RenderGeometry(renderer_, texture, scratch_.data(), static_cast<int>(scratch_.size()), indices, count) != 0)
+    Log::Error("SDL_RenderGeometry failed: {0}", SDL_GetError());
 }
 
 void RenderDevice::PushClip(Rect rect) {

@@ -13,6 +13,7 @@
 
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
 struct SDL_Vertex;
 struct SDL_Window;
 
@@ -89,6 +90,7 @@ class RenderDevice {
   void Start();
   void ApplyClip();
   bool Prepare(const Texture& texture);
+  void RenderGeometry(SDL_Texture* texture, const int* indices, int count);
   float FlipY(float y) const { return static_cast<float>(height_) - y; }
 
   SDL_Window* window_ = nullptr;
