@@ -33,6 +33,7 @@ AutoPlayer& AutoPlayer::Create(engine::World& world) {
 }
 
 void AutoPlayer::Update() {
+  _hint.Watch(world());
   if (_gesture.Running()) {
     _gesture.Step(world().Service<engine::Input>());
     return;
@@ -53,6 +54,20 @@ void AutoPlayer::Look() {
 
 bool AutoPlayer::InBattle() {
   if (Press(EndPanelButton)) return true;
+  _hint.Find(world());
+  // While the hint runs, only the card it shows goes where it points, once that is seen.
+  if (_hint.Showing()) {
+    auto shown = _hint.Shown();
+    auto move = shown ? AutoPlayerHand::ChooseNear(world(), *shown) : std::nullopt;
+    if (!move) {
+      _wait = AutoPlayerHint::kWatchSeconds;
+      return false;
+    }
+    engine::Log::Info("[AutoPlayer] Follows the hint");
+    _gesture = AutoPlayerGesture::Drag(move->from, move->to, DragFrames);
+    ++_dragsStarted;
+    return true;
+  }
   auto move = AutoPlayerHand::Choose(world());
   if (!move) return false;
   _gesture = AutoPlayerGesture::Drag(move->from, move->to, DragFrames);

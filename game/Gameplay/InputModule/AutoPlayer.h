@@ -1,5 +1,6 @@
 #pragma once
 #include "Gameplay/InputModule/AutoPlayerGesture.h"
+#include "Gameplay/InputModule/AutoPlayerHint.h"
 #include "Gameplay/InputModule/AutoPlayerScreen.h"
 #include "engine/core/component.h"
 
@@ -13,7 +14,8 @@ namespace Quorvane {
 // pointer events over what is on the screen: on the home tab it presses Play once nothing else is
 // going on (now and then it first opens a tab or the settings and closes them again), in a battle
 // it drags cards it may play onto free tiles where the player may build, and on the end panel it
-// presses the way back. Where a guide's hand points at a button, it presses that one first. Every choice comes from the game's one generator, so a run replays.
+// presses the way back. Where a guide's hand points at a button, it presses that one first; the
+// first match's hint card goes onto the tile the hint shows. Every choice comes from the game's one generator, so a run replays.
 class AutoPlayer : public engine::Component {
  public:
   // The on-screen names it looks for.
@@ -53,6 +55,7 @@ class AutoPlayer : public engine::Component {
   void Tap(const AutoPlayerScreen::Pressable& target);
 
   AutoPlayerGesture _gesture;
+  AutoPlayerHint _hint;
   float _wait = 0;
   bool _detourDecided = false;
   int _dragsStarted = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,7 +35,9 @@ struct ProgramRun {
 inline ProgramRun RunAutoplay(const std::string& name, long long frames, unsigned long long seed,
                               const std::string& extra = "") {
   ProgramRun run;
-  run.dir = std::filesystem::temp_directory_path() / ("quorvane-autoplay-" + name);
+  // Other test programs may run the same test at once: the folder carries this process's id.
+  run.dir = std::filesystem::temp_directory_path() /
+            ("quorvane-autoplay-" + std::to_string(::getpid()) + "-" + name);
   std::filesystem::remove_all(run.dir);
   std::filesystem::create_directories(run.dir / "data");
   const std::filesystem::path logFile = run.dir / "log.txt";

@@ -1,6 +1,7 @@
 #include "Gameplay/InputModule/AutoPlayer.h"
 #include "Gameplay/UI/DragPanel/CardHandBuilder.h"
 #include "HandFixture.h"
+#include "TutorialSystem/GameplayTutorialPanel.h"
 #include "Core/UI/UiFactory.h"
 
 namespace Quorvane::testing {
@@ -10,11 +11,12 @@ namespace {
 struct AutoPlay : HandWorld {
   CardHandBuilder::Built built;
   AutoPlayer* autoPlayer = nullptr;
+  engine::RectTransform* hud = nullptr;
 
   void BuildLaidOut(const std::vector<float>& costs) {
     Build(costs);
-    engine::RectTransform& hud = UiFactory::Canvas(*battle, "BattleCanvas");
-    built = CardHandBuilder::Build(*battle, hud);
+    hud = &UiFactory::Canvas(*battle, "BattleCanvas");
+    built = CardHandBuilder::Build(*battle, *hud);
     built.hand->_playerDeckManager = hand->_playerDeckManager;
     built.hand->_gameResourceManager = resources;
     scope->Inject(built.hand->gameObject());
@@ -49,6 +51,30 @@ TEST_F(AutoPlay, WaitsForTheMatchToStart) {
   h.Step(Frames(4));
   EXPECT_EQ(autoPlayer->DragsStarted(), 0);
   EXPECT_TRUE(createdUnits.empty());
+}
+
+TEST_F(AutoPlay, PutsTheFirstCardOnTheTileTheHintShows) {
+  BuildLaidOut({2, 2, 2, 2, 2});
+  engine::RectTransform& hintHand = UiFactory::Rect(*hud, "HintHand", {0.5f, 0.5f}, {0, 0}, {90, 90});
+  auto& hint = battle->CreateObject("GameplayTutorialPanel").AddComponent<GameplayTutorialPanel>();
+  hint.Hand = &hintHand;
+  StartMatch();
+  h.Step();
+  // The last free tile of the player's: not where a first pick of the list would go.
+  HexNodeBehaviour* target = nullptr;
+  for (auto& n : graph->AvailablePlayerStructureHexNodesList())
+    if (n && n->UnitsOnHex.empty()) target = n.Get();
+  ASSERT_NE(target, nullptr);
+  UnitCard* first = built.hand->UnitCards()[0].Get();
+  ASSERT_TRUE(first && first->MapUnit());
+  const std::string shownCard = first->MapUnit()->Id();
+  hint.ShowDrag(&target->transform(), engine::Vector3{0, 0.3f, 0}, true, 1.0f, 0.4f);
+  resources->PlayerResourceAmount = 2;
+  h.Step(Frames(6));
+  ASSERT_EQ(createdUnits.size(), 1u);
+  ASSERT_TRUE(createdUnits[0]);
+  EXPECT_EQ(createdUnits[0]->Id(), shownCard);
+  EXPECT_FALSE(target->UnitsOnHex.empty()) << "the card went onto another tile";
 }
 
 }  // namespace
