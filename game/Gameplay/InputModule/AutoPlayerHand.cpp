@@ -10,7 +10,6 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/rect_transform_utility.h"
 
 namespace Quorvane {
 
@@ -81,11 +80,10 @@ std::optional<engine::Vector2> AutoPlayerHand::FingerOver(engine::World& world, 
   if (!camera || !drag) return std::nullopt;
   engine::Vector3 at = DrawnAt(*camera, tile);
   // The drag picks the tile a little above the finger, so the finger goes that much lower.
-  engine::Vector2 finger{at.x, at.y - UnitDragController::PickYOffset};
+  const engine::Vector2 finger = drag->FingerFor({at.x, at.y});
   if (at.z <= 0 || finger.x < 0 || finger.y < 0 || at.x >= camera->pixelWidth() || at.y >= camera->pixelHeight())
     return std::nullopt;
-  if (drag->_cardDragPanel && engine::RectTransformUtility::RectangleContainsScreenPoint(*drag->_cardDragPanel, finger))
-    return std::nullopt;
+  if (drag->IsOverHandArea({at.x, at.y})) return std::nullopt;
   return finger;
 }
 

@@ -6,7 +6,6 @@
 #include "Core/GameData.h"
 #include "Core/LocalDB.h"
 #include "Core/Utils/Constants.h"
-#include "Core/Utils/IsPointerOverTargetPanel.h"
 #include "Core/VibrationManager.h"
 #include "Core/AudioManager.h"
 #include "Gameplay/Effects/FxPool.h"
@@ -68,15 +67,47 @@ engine::Vector2 UnitDragController::PointerPosition() const {
   return input.mousePosition();
 }
 
-bool UnitDragController::LocalPointInCardParent(engine::Vector2& local) const {
+const engine::Camera* UnitDragController::CanvasCamera() const {
+  engine::Canvas* canvas = _gameplayCanvas.Get();
+  if (!canvas || canvas->renderMode == engine::Canvas::RenderMode::ScreenSpaceOverlay) return nullptr;
+  return canvas->worldCamera.Get();
+}
+
+bool UnitDragController::PointerAsCardPosition(engine::Vector2& at) const {
   engine::RectTransform* parent = _cardParent.Get();
-  if (!parent) return false;
-  const engine::Camera* camera = nullptr;
-  if (engine::Canvas* canvas = _gameplayCanvas.Get();
-      canvas && canvas->renderMode != engine::Canvas::RenderMode::ScreenSpaceOverlay)
-    camera = canvas->worldCamera.Get();
+  engine::RectTransform* card = _cardRect.Get();
+  if (!parent || !card) return false;
   auto& input = const_cast<engine::World&>(world()).Service<engine::Input>();
-  return engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*parent, input.mousePosition(), camera, local);
+  if (!engine::RectTransformUtility::ScreenPointToLocalPointInRectangle(*parent, input.mousePosition(), CanvasCamera(),
+                                                                        at))
+    return false;
+  // The local point is measured from the parent's pivot, a card's position from its anchor.
+  const engine::Rect r = parent->rect();
+  at.x -= r.xMin() + card->anchorMin().x * r.width;
+  at.y -= r.yMin() + card->anchorMin().y * r.height;
+  return true;
+}
+
+float UnitDragController::PickOffsetPixels() const {
+  engine::Canvas* canvas = _gameplayCanvas.Get();
+  return PickYOffset * (canvas ? canvas->scaleFactor() : 1.0f);
+}
+
+engine::Vector2 UnitDragController::FingerFor(engine::Vector2 pick) const { return {pick.x, pick.y - PickOffsetPixels()}; }
+
+bool UnitDragController::IsOverHandArea(engine::Vector2 screen) const {
+  engine::RectTransform* panel = _cardDragPanel.Get();
+  return panel && engine::RectTransformUtility::RectangleContainsScreenPoint(*panel, screen, CanvasCamera());
+}
+
+engine::Vector2 UnitDragController::PickPoint() const {
+  engine::Vector2 screen = PointerPosition();
+  screen.y += PickOffsetPixels();
+  if (engine::Camera* camera = _mainCamera ? _mainCamera.Get() : engine::Camera::main(const_cast<engine::World&>(world()))) {
+    screen.x = std::clamp(screen.x, 0.0f, static_cast<float>(camera->pixelWidth() - 1));
+    screen.y = std::clamp(screen.y, 0.0f, static_cast<float>(camera->pixelHeight() - 1));
+  }
+  return screen;
 }
 
 float UnitDragController::UnitHeight() const {
@@ -94,7 +125,7 @@ void UnitDragController::WarmUpUnit(UnitCard& unitCard, IMapUnit& unit) {
   engine::Transform* parent = unitCard.transform().parent();
   _cardParent = parent ? parent->gameObject().GetComponent<engine::RectTransform>() : nullptr;
   engine::Vector2 local;
-  if (_cardRect && LocalPointInCardParent(local)) _xGrabOffset = _cardRect->anchoredPosition().x - local.x;
+  if (_cardRect && PointerAsCardPosition(local)) _xGrabOffset = _cardRect->anchoredPosition().x - local.x;
 
   int level = 0;
   if (const GameData* data = _localDB ? _localDB->GameData() : nullptr) {
@@ -128,12 +159,13 @@ void UnitDragController::Update() {
   if (!_isDraggingUnit || !card) return;
   engine::Object& cardObject = card->gameObject();
   engine::Vector2 local;
-  if (cardObject.activeSelf() && _cardRect && LocalPointInCardParent(local))
+  if (cardObject.activeSelf() && _cardRect && PointerAsCardPosition(local))
     _cardRect->setAnchoredPosition({local.x + _xGrabOffset, local.y + DragYOffset});
 
   IMapUnit* unit = _currentUnit.Get();
-  engine::Canvas* canvas = _gameplayCanvas.Get();
-  if (_cardDragPanel && canvas && IsPointerOverTargetPanel::Check(*_cardDragPanel, *canvas)) {
+  // The hand holds the card while the spot the unit would show at is over it; so every tile above
+  // the hand can be reached, whatever the screen.
+  if (IsOverHandArea(PickPoint())) {
     cardObject.SetActive(true);
     if (unit) unit->gameObject().SetActive(false);
     _canPlaceUnit = false;
@@ -156,10 +188,7 @@ bool UnitDragController::TryGetHexNode(HexNodeBehaviour*& node) {
   node = nullptr;
   engine::Camera* camera = _mainCamera ? _mainCamera.Get() : engine::Camera::main(world());
   if (!camera) return false;
-  engine::Vector2 screen = PointerPosition();
-  screen.y += PickYOffset;
-  screen.x = std::clamp(screen.x, 0.0f, static_cast<float>(camera->pixelWidth() - 1));
-  screen.y = std::clamp(screen.y, 0.0f, static_cast<float>(camera->pixelHeight() - 1));
+  const engine::Vector2 screen = PickPoint();
   engine::RaycastHit hit;
   engine::Ray ray = camera->ScreenPointToRay({screen.x, screen.y, 0});
   if (!world().Service<engine::Physics>().Raycast(ray, hit, 1000, ~_unitLayer)) return false;

@@ -35,8 +35,10 @@ struct UnitCreateEvent;
 // and on release places it on a tile where the player may build, or throws it away.
 class UnitDragController : public engine::Component, public engine::Injectable {
  public:
+  // Canvas units the held card sits above the finger.
   static constexpr float DragYOffset = 35;
-  // The tile-picking point sits this far above the finger so the unit shows above it.
+  // Canvas units the tile-picking point sits above the finger, so the unit shows above it; the
+  // same distance on every screen.
   static constexpr float PickYOffset = 100;
 
   // Set by a card once a unit was placed during the first match.
@@ -55,6 +57,11 @@ class UnitDragController : public engine::Component, public engine::Injectable {
   bool CanPlaceUnit() const { return _canPlaceUnit; }
   bool IsActive() const { return _isBakeCompleted && _isGameStarted; }
 
+  // Where a finger goes so that the drag picks this screen point.
+  engine::Vector2 FingerFor(engine::Vector2 pick) const;
+  // Whether a screen point lies over the hand area, where a drop is refused.
+  bool IsOverHandArea(engine::Vector2 screen) const;
+
   void WarmUpUnit(UnitCard& unitCard, IMapUnit& unit);
   // Whether the dragged unit was placed; an unplaced one goes back to its pool.
   bool TryCreateUnit();
@@ -71,7 +78,12 @@ class UnitDragController : public engine::Component, public engine::Injectable {
  private:
   float UnitHeight() const;
   engine::Vector2 PointerPosition() const;
-  bool LocalPointInCardParent(engine::Vector2& local) const;
+  const engine::Camera* CanvasCamera() const;
+  // The pointer in the held card's anchored-position space.
+  bool PointerAsCardPosition(engine::Vector2& at) const;
+  float PickOffsetPixels() const;
+  // The finger plus the pick offset, kept on the screen.
+  engine::Vector2 PickPoint() const;
   bool IsTutorialCompleted() const;
   void EndTutorial();
   // Without its pool the unit still leaves the map.

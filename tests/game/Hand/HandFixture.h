@@ -78,7 +78,7 @@ struct HandWorld : StructureWorld {
   // Where the finger goes so that the drag picks this tile.
   engine::Vector2 FingerOver(HexNodeBehaviour& tile) {
     engine::Vector3 at = camera->WorldToScreenPoint({tile.Coords.WorldX, 1.6f, tile.Coords.WorldZ});
-    return {at.x, at.y - UnitDragController::PickYOffset};
+    return drag->FingerFor({at.x, at.y});
   }
 
   // Presses the card and drags it to the finger point, then lifts the finger.
