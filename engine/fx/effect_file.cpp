@@ -183,9 +183,15 @@ ParticleSystemDesc ReadSystem(const Json& j, const std::string& path) {
   return d;
 }
 
+// Children nest this deep at most; a deeper file is a mistake, and reading it would run out of stack.
+constexpr int kMaxEffectDepth = 16;
+
 // name: the key of a top-level effect, or the fallback of an unnamed child.
-EffectDesc ReadEffect(const Json& j, const std::string& path, std::string name, bool isChild) {
+EffectDesc ReadEffect(const Json& j, const std::string& path, std::string name, int depth) {
   RequireObject(j, path);
+  const bool isChild = depth > 0;
+  if (depth > kMaxEffectDepth)
+    Refuse(path, "nests children more than " + std::to_string(kMaxEffectDepth) + " deep");
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& k = it.key();
     bool own = std::find(kSystemFields.begin(), kSystemFields.end(), k) != kSystemFields.end() || k == "children" ||
@@ -206,7 +212,7 @@ EffectDesc ReadEffect(const Json& j, const std::string& path, std::string name, 
     if (!list.is_array()) Refuse(at, "expected a list of effects");
     for (size_t i = 0; i < list.size(); ++i)
       e.children.push_back(
-          ReadEffect(list[i], at + "[" + std::to_string(i) + "]", e.name + "_" + std::to_string(i), true));
+          ReadEffect(list[i], at + "[" + std::to_string(i) + "]", e.name + "_" + std::to_string(i), depth + 1));
   }
   return e;
 }
@@ -229,7 +235,7 @@ std::optional<EffectMap> ReadEffects(const Json& json, const std::string& fileNa
     RequireObject(json, "");
     EffectMap out;
     for (auto it = json.begin(); it != json.end(); ++it) {
-      out[it.key()] = ReadEffect(it.value(), it.key(), it.key(), false);
+      out[it.key()] = ReadEffect(it.value(), it.key(), it.key(), 0);
     }
     return out;
   } catch (const Refusal& r) {

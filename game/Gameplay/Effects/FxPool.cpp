@@ -133,11 +133,13 @@ std::optional<std::vector<FxPool::PoolItem>> FxPool::LoadItems(engine::World& wo
       effect = e["Effect"].get<std::string>();
     }
     if (e.contains("InitialSize")) {
-      if (!e["InitialSize"].is_number_integer() || e["InitialSize"].get<int>() < 0) {
-        AssetFile::Refuse(assetPath, field + ".InitialSize", "must be a whole number of at least 0");
+      auto size = AssetFile::WholeNumber(e["InitialSize"]);
+      if (!size || *size < 0 || *size > kMaxInitialSize) {
+        AssetFile::Refuse(assetPath, field + ".InitialSize",
+                          "must be a whole number from 0 to " + std::to_string(kMaxInitialSize));
         return std::nullopt;
       }
-      item.InitialSize = e["InitialSize"].get<int>();
+      item.InitialSize = *size;
     }
     bool trail = false;
     if (e.contains("Trail")) {

@@ -23,6 +23,8 @@ namespace Quorvane {
 // taken back by the pool once their particles have died; callers never release them.
 class FxPool : public engine::Component {
  public:
+  // Copies made up front per tag; a larger number is a typo that would stall the battle start.
+  static constexpr int kMaxInitialSize = 256;
   struct PoolItem {
     std::string Tag;
     engine::Template Prefab;

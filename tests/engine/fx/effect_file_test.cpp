@@ -162,6 +162,18 @@ TEST_F(EffectFile, BrokenFilesAreRefusedNamingTheFileAndTheField) {
   }
 }
 
+TEST_F(EffectFile, ChildrenNestedFarTooDeepAreRefusedWithoutRunningOutOfStack) {
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += R"({"children": [)";
+  deep += "{}";
+  for (int i = 0; i < 100000; ++i) deep += "]}";
+  auto path = Write("deep.json", R"({"A": )" + deep + "}");
+  std::string error;
+  EXPECT_FALSE(engine::LoadEffectFile(path, &error));
+  EXPECT_NE(error.find("deep.json"), std::string::npos) << error;
+  EXPECT_NE(error.find("more than 16 deep"), std::string::npos) << error;
+}
+
 TEST_F(EffectFile, UnreadableFilesAreRefusedAndTheLibraryKeepsWhatItHad) {
   auto& lib = h.world().Service<engine::ParticleLibrary>();
   ASSERT_TRUE(lib.Load(Write("good.json", R"({"Kept": {"rateOverTime": 1}})")));

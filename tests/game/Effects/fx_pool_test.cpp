@@ -155,6 +155,8 @@ TEST(FxPoolData, ABrokenPoolFileIsRefusedNamingTheField) {
   const std::pair<const char*, const char*> cases[] = {
       {R"({"Effects": "data/fx.json", "Items": [{"Tag": "Boom", "Effect": "Bang"}]})", "Items[0].Effect"},
       {R"({"Effects": "data/fx.json", "Items": [{"Tag": "Boom", "InitialSize": -1}]})", "Items[0].InitialSize"},
+      {R"({"Effects": "data/fx.json", "Items": [{"Tag": "Boom", "InitialSize": 2000000000}]})", "Items[0].InitialSize"},
+      {R"({"Effects": "data/fx.json", "Items": [{"Tag": "Boom", "InitialSize": 9000000000}]})", "Items[0].InitialSize"},
       {R"({"Effects": "data/fx.json", "Items": [{"Tag": "Boom"}, {"Tag": "Boom", "Size": 3}]})", "Items[1].Size"},
       {R"({"Effects": "data/none.json", "Items": []})", "Effects"},
       {R"({"Effects": "data/fx.json"})", "Items"},
