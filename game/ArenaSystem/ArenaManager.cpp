@@ -40,6 +40,8 @@ bool ArenaManager::Valid(int index) const {
 void ArenaManager::RepairCurrentArena(GameData& data) {
   const int saved = data.CurrentArenaIndex;
   if (Valid(saved) && data.Arenas[static_cast<size_t>(saved)].IsUnlocked) return;
+  // Without an arena list there is nothing to repair against; the saved index waits for one.
+  if (_arenaProps.empty()) return;
   // A save whose current arena is gone or locked would start matches nowhere: take the last
   // unlocked arena instead.
   int repaired = 0;

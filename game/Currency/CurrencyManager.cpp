@@ -46,6 +46,13 @@ bool CurrencyManager::TryBuyWithGems(int price) {
   return TryBuy<GemTextController>(price, Gems, &Quorvane::GameData::Gems, "gem");
 }
 
+void CurrencyManager::RefundCoins(int amount) {
+  Quorvane::GameData* data = LocalDB ? LocalDB->GameData() : nullptr;
+  if (!data || amount <= 0) return;
+  AddTo(data->Coins, amount);
+  LocalDB->SaveGameData();
+}
+
 void CurrencyManager::AddTo(int& balance, int amount) {
   const long long sum = static_cast<long long>(balance) + amount;
   balance = static_cast<int>(std::clamp<long long>(sum, 0, std::numeric_limits<int>::max()));

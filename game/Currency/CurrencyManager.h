@@ -23,6 +23,8 @@ class CurrencyManager : public engine::Component, public ProcessService<Currency
   // Adds a reward to a saved balance, stopping at the int limit and never below 0, so a full purse
   // stays full instead of wrapping negative.
   static void AddTo(int& balance, int amount);
+  // Gives coins back (an entry fee for a match that could not start): record and cache, then saved.
+  void RefundCoins(int amount);
 
   void Awake() override { ClaimInstance(*this); }
   void OnDestroy() override { ReleaseInstance(*this); }

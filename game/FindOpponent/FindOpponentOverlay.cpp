@@ -1,6 +1,8 @@
 #include "FindOpponent/FindOpponentOverlay.h"
 
 #include "Core/LocalDB.h"
+#include "Core/Utils/Constants.h"
+#include "Currency/CurrencyManager.h"
 #include "FindOpponent/OpponentPanel.h"
 #include "Gameplay/AI/AIBrain.h"
 #include "Gameplay/Common/BattleProperties.h"
@@ -8,7 +10,9 @@
 #include "Gameplay/Events/GameStartEvent.h"
 #include "Gameplay/Hexagon/Map/Events/MapBakeCompleteEvent.h"
 #include "engine/async/waits.h"
+#include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/di/scope.h"
 #include "engine/messaging/broker.h"
 #include "engine/ui/text.h"
@@ -38,20 +42,58 @@ void FindOpponentOverlay::Start() {
   LocalDB* db = LocalDB::Instance;
   GameData* data = db ? db->GameData() : nullptr;
   if (OpponentPanel* player = PlayerPanel.Get()) player->Init("You", data ? data->TotalTrophies : 0);
-  if (builder) builder->CreateMapAsync();
+  if (builder) {
+    builder->CreateMapAsync();
+    WatchMapLoadAsync().TiedTo(*this).Forget();
+  }
+}
+
+engine::Task<> FindOpponentOverlay::WatchMapLoadAsync() {
+  // A refused map never bakes, so its failure is looked for here.
+  co_await engine::WaitUntil([this] {
+    BattleSceneBuilder* builder = _battleSceneBuilder.Get();
+    return _revealing || _cannotStart || !builder || builder->MapFailed();
+  });
+  BattleSceneBuilder* builder = _battleSceneBuilder.Get();
+  if (builder && builder->MapFailed() && !_revealing) CannotStart(builder->StartProblem());
+}
+
+void FindOpponentOverlay::CannotStart(const std::string& problem) {
+  if (_cannotStart || _started) return;
+  _cannotStart = true;
+  engine::Log::Error("[FindOpponentOverlay] The match could not start: {0}", problem);
+  if (engine::Text* title = _titleText.Get()) title->setText(kCannotStartTitle);
+  if (engine::Text* fee = EntryFeeText.Get()) fee->setAlpha(0);
+  if (CurrencyManager* currency = CurrencyManager::Instance) currency->RefundCoins(BattleProperties::EntryFee);
+  BattleProperties::EntryFee = 0;
+  ReturnToMenuAsync().TiedTo(*this).Forget();
+}
+
+engine::Task<> FindOpponentOverlay::ReturnToMenuAsync() {
+  co_await engine::Delay(kCannotStartTime);
+  world().LoadScene(Constants::MenuScene);
 }
 
 void FindOpponentOverlay::OnDestroy() { _subscription.Dispose(); }
 
 void FindOpponentOverlay::OnMapBakeComplete(const MapBakeCompleteEvent&) {
   // A second bake of the same battle does not start the match again.
-  if (_revealing) return;
+  if (_revealing || _cannotStart) return;
+  if (BattleSceneBuilder* builder = _battleSceneBuilder.Get())
+    if (std::string problem = builder->StartProblem(); !problem.empty()) return CannotStart(problem);
   _revealing = true;
   WaitAndCloseOverlayAsync().TiedTo(*this).Forget();
 }
 
 engine::Task<> FindOpponentOverlay::WaitAndCloseOverlayAsync() {
   co_await engine::Delay(_minWaitTime);
+  // The headquarters are made just after the bake; by now a missing one has been reported.
+  if (BattleSceneBuilder* builder = _battleSceneBuilder.Get())
+    if (std::string problem = builder->StartProblem(); !problem.empty()) {
+      _revealing = false;
+      CannotStart(problem);
+      co_return;
+    }
   if (engine::Object* search = SearchPanel.Get()) search->SetActive(false);
   if (OpponentPanel* ai = AIPanel.Get()) ai->gameObject().SetActive(true);
   if (engine::Text* title = _titleText.Get()) title->setText(kFoundTitle);

@@ -26,6 +26,9 @@ struct MapBakeCompleteEvent;
 class FindOpponentOverlay : public engine::Component, public engine::Injectable {
  public:
   static constexpr const char* kFoundTitle = "Opponent Found!";
+  static constexpr const char* kCannotStartTitle = "The match could not start";
+  // How long the failure stays on screen before the menus come back.
+  static constexpr float kCannotStartTime = 2.5f;
 
   static inline std::string SelectedName;
   static inline int SelectedLevelText = 0;
@@ -43,15 +46,21 @@ class FindOpponentOverlay : public engine::Component, public engine::Injectable 
 
   void OnMapBakeComplete(const MapBakeCompleteEvent&);
   bool HasStartedGame() const { return _started; }
+  bool CouldNotStart() const { return _cannotStart; }
 
  private:
   engine::Task<> WaitAndCloseOverlayAsync();
+  engine::Task<> WatchMapLoadAsync();
+  // Shows the failure, gives the fee back and returns to the menus; no match is started or scored.
+  void CannotStart(const std::string& problem);
+  engine::Task<> ReturnToMenuAsync();
 
   engine::Handle<BattleSceneBuilder> _battleSceneBuilder;
   engine::Broker<GameStartEvent>* _gameStartPublisher = nullptr;
   engine::DisposableBag _subscription;
   bool _revealing = false;
   bool _started = false;
+  bool _cannotStart = false;
 };
 
 }  // namespace Quorvane

@@ -9,6 +9,7 @@
 #include "Gameplay/AI/AIManager.h"
 #include "Gameplay/Common/BattleProperties.h"
 #include "Gameplay/Hexagon/Map/Events/MapBakeCompleteEvent.h"
+#include "Gameplay/Hexagon/Graph/HexGraph.h"
 #include "Gameplay/Hexagon/Map/MapManager.h"
 #include "Gameplay/Interfaces/IMapUnit.h"
 #include "Gameplay/Units/BattleUnitPoolFactory.h"
@@ -100,6 +101,25 @@ void BattleSceneBuilder::CreateMapAsync() {
   }
   // Tied to this component: the load ends silently if the battle goes first.
   LoadMap(*manager, BattleProperties::Map, _mapFailed).TiedTo(*this).Forget();
+}
+
+std::string BattleSceneBuilder::StartProblem() const {
+  if (_mapFailed) return "the map " + BattleProperties::Map + " could not be loaded";
+  if (!Roster) return std::string("the unit catalogue ") + UnitRoster::kDataFolder + "/UnitCatalogue.json could not be loaded";
+  if (!Roster->HasBase())
+    return "the headquarters file " + UnitRoster::UnitFile(UnitRoster::kDataFolder, UnitRoster::kBaseUnitId) +
+           " was refused";
+  std::vector<std::string> ids;
+  if (PlayerDeckManager* deck = _playerDeckManager.Get())
+    for (const auto& unit : deck->Units)
+      if (IMapUnit* u = unit.Get()) ids.push_back(u->Id());
+  if (Brain) ids.insert(ids.end(), Brain->Deck.begin(), Brain->Deck.end());
+  for (const std::string& id : ids)
+    if (!Roster->Contains(id)) return "the unit file " + UnitRoster::UnitFile(UnitRoster::kDataFolder, id) + " was refused";
+  MapManager* maps = _mapManager.Get();
+  HexGraph* graph = maps ? maps->HexGraph() : nullptr;
+  if (!graph) return "the map " + BattleProperties::Map + " has no graph";
+  return graph->LoadError();
 }
 
 void BattleSceneBuilder::AddBattlePool(bool isPlayer, const std::string& id) {

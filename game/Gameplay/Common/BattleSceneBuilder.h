@@ -46,6 +46,9 @@ class BattleSceneBuilder : public engine::Component, public engine::Injectable {
   void OnMapBakeComplete(const MapBakeCompleteEvent&);
   // The map asked for could not be loaded.
   bool MapFailed() const { return _mapFailed; }
+  // Empty when the match can be played; otherwise what failed to load (units, headquarters, map or
+  // navigation), naming the file. A match with something missing would be scored on nothing.
+  std::string StartProblem() const;
 
   const std::vector<BattleUnitPool*>& BattleUnitPools() const { return _battleUnitPools; }
   const std::vector<StructureUnitPool*>& StructureUnitPools() const { return _structureUnitPools; }

@@ -82,8 +82,11 @@ engine::Task<> HexGraph::OpeningRoutine() {
   // By the next frame every object of the map scene has run its creation step.
   co_await engine::NextFrame();
   std::string error;
-  if (!PathFinder().LoadGraphs(_cacheData, error))
+  if (!PathFinder().LoadGraphs(_cacheData, error)) {
     engine::Log::Error("[HexGraph] The navigation of {0} could not be loaded: {1}", gameObject().scene().name(), error);
+    _loadError = "the navigation " + (_cacheFile.empty() ? gameObject().scene().name() : _cacheFile) +
+                 " could not be loaded: " + error;
+  }
   if (_mapBakeCompletePublisher) _mapBakeCompletePublisher->Publish(MapBakeCompleteEvent{});
   CreateHeadquarters();
   CountTiles();
@@ -98,14 +101,17 @@ void HexGraph::CreateHeadquarters() {
   if (!_baseUnitFactory || !playerMarker || !enemyMarker) {
     engine::Log::Warning("[HexGraph] No headquarters factory or base marker: {0} opens without headquarters",
                          gameObject().scene().name());
+    _loadError = "the map " + gameObject().scene().name() + " has no headquarters";
     return;
   }
   BaseUnit* player = _baseUnitFactory->Create(_playerBaseUnitReference, playerMarker->transform(),
                                               playerMarker->transform().position(), engine::Quaternion::Identity());
   if (player) player->SetTeam(true);
+  else _loadError = "the headquarters " + _playerBaseUnitReference + " of " + gameObject().scene().name() + " could not be made";
   BaseUnit* enemy = _baseUnitFactory->Create(_enemyBaseUnitReference, enemyMarker->transform(),
                                              enemyMarker->transform().position(), engine::Quaternion::Identity());
   if (enemy) enemy->SetTeam(false);
+  else _loadError = "the headquarters " + _enemyBaseUnitReference + " of " + gameObject().scene().name() + " could not be made";
   if (!_unitCreatePublisher) return;
   if (player) _unitCreatePublisher->Publish(Events::UnitCreateEvent{UnitHandle(player)});
   if (enemy) _unitCreatePublisher->Publish(Events::UnitCreateEvent{UnitHandle(enemy)});

@@ -61,6 +61,12 @@ class HexGraph : public engine::Component, public engine::Injectable {
   engine::Handle<engine::Object> _playerBase, _enemyBase, _wallsParent;
   std::string _playerBaseUnitReference, _enemyBaseUnitReference;
   std::vector<uint8_t> _cacheData;
+  // Where the bytes came from, for the error when they do not load.
+  std::string _cacheFile;
+
+  // Empty while the map's navigation and both headquarters are in place; otherwise what is missing,
+  // naming the file. A match on such a map must not start.
+  const std::string& LoadError() const { return _loadError; }
 
   // The tiles where a side may put a new building: a list and a set kept in step.
   HexNodeSet& AvailableStructureHexNodes(bool isPlayer) { return isPlayer ? _availablePlayer : _availableEnemy; }
@@ -104,6 +110,7 @@ class HexGraph : public engine::Component, public engine::Injectable {
   bool HasOpened() const { return _opened; }
 
  private:
+  std::string _loadError;
   engine::Task<> OpeningRoutine();
   engine::Task<> StartPainting(bool isPlayer, float totalDurationSeconds, float tickSeconds,
                                engine::CancellationToken token);

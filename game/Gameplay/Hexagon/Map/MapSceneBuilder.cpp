@@ -108,7 +108,8 @@ engine::Object& MapSceneBuilder::BuildDecoration(engine::Scene& scene, engine::T
   return o;
 }
 
-void MapSceneBuilder::Build(engine::Scene& scene, const MapData& map, std::vector<uint8_t> navigationBytes) {
+void MapSceneBuilder::Build(engine::Scene& scene, const MapData& map, std::vector<uint8_t> navigationBytes,
+                            std::string navigationFile) {
   engine::Scope& scope = engine::Scope::Install(scene);
 
   engine::Object& graphObject = scene.CreateObject("HexGraph");
@@ -123,6 +124,7 @@ void MapSceneBuilder::Build(engine::Scene& scene, const MapData& map, std::vecto
   graph.MatAIUnit = engine::MakeMaterial("AIUnit", map.MatAIUnit);
   graph.EdgeWallRef = WallTemplate(map.EdgeWallRef);
   graph._cacheData = std::move(navigationBytes);
+  graph._cacheFile = std::move(navigationFile);
   graph._playerBaseUnitReference = map.PlayerBaseUnitReference;
   graph._enemyBaseUnitReference = map.EnemyBaseUnitReference;
 
@@ -203,7 +205,7 @@ void MapSceneBuilder::Build(engine::Scene& scene, const std::string& mapReferenc
       bytes.reset();
     }
   }
-  Build(scene, *map, bytes ? std::move(*bytes) : std::vector<uint8_t>{});
+  Build(scene, *map, bytes ? std::move(*bytes) : std::vector<uint8_t>{}, path.string());
 }
 
 std::vector<std::string> MapSceneBuilder::RegisterMapScenes(engine::World& world) {

@@ -28,7 +28,8 @@ class MapSceneBuilder {
   static std::vector<std::string> RegisterMapScenes(engine::World& world);
   // A map that is refused at load leaves its scene empty (and so without a map scope).
   static void Build(engine::Scene& scene, const std::string& mapReference);
-  static void Build(engine::Scene& scene, const MapData& map, std::vector<uint8_t> navigationBytes);
+  static void Build(engine::Scene& scene, const MapData& map, std::vector<uint8_t> navigationBytes,
+                    std::string navigationFile = "");
 
   // The tile models a map may name.
   static bool IsKnownModel(const std::string& model);
