@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -31,12 +33,20 @@ void FileManager::HandleFileError(const std::string& operation, const std::files
   engine::Log::Error("Failed to {0} file at {1}. Exception: {2}", operation, path.string(), message);
 }
 
-void FileManager::EnsureFileExists(const std::filesystem::path& path) {
+bool FileManager::Exists(const std::string& fileName) {
   std::error_code ec;
-  if (std::filesystem::exists(path, ec)) return;
-  std::filesystem::create_directories(path.parent_path(), ec);
-  std::ofstream create(path, std::ios::binary);
-  if (!create) HandleFileError("create", path, ErrnoText());
+  std::filesystem::path path = GetFullPath(fileName);
+  return !path.empty() && std::filesystem::exists(path, ec);
+}
+
+std::string FileManager::FolderProblem() {
+  std::filesystem::path folder = GetFullPath("");
+  if (folder.empty()) return "there is no data folder";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (!std::filesystem::is_directory(folder, ec)) return "the data folder " + folder.string() + " cannot be made";
+  if (::access(folder.c_str(), W_OK) != 0) return "the data folder " + folder.string() + " is read-only";
+  return {};
 }
 
 bool FileManager::WriteToFile(const std::string& fileName, const std::string& fileContents) {
@@ -57,7 +67,14 @@ bool FileManager::ReadText(const std::filesystem::path& path, const std::string&
     HandleFileError("read", fileName, "there is no data folder");
     return false;
   }
-  EnsureFileExists(path);
+  // A missing file reads as empty and is not made here: a run stopped before its first save must not
+  // leave a 0-byte file behind.
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return true;
+  if (std::filesystem::is_directory(path, ec)) {
+    HandleFileError("read", path, "it is a folder, not a file");
+    return false;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     HandleFileError("read", path, ErrnoText());

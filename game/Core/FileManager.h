@@ -21,7 +21,7 @@ class FileManager {
   // thread on calls this before (the test harness writes inline, so most tests need not).
   static void Flush();
 
-  // Reads the whole text (a missing file is created empty first) and hands it to the callback; on a
+  // Reads the whole text (a missing file reads as empty and is not created) and hands it to the callback; on a
   // failure ("read") the text is empty and the result false. The callback runs outside the error
   // handling.
   static bool LoadFromFile(const std::string& fileName, const std::function<void(const std::string&)>& callback);
@@ -30,9 +30,11 @@ class FileManager {
   // or empty on failure.
   static std::filesystem::path MoveAside(const std::string& fileName, const std::string& suffix);
   static void Delete(const std::string& fileName);
+  static bool Exists(const std::string& fileName);
+  // Empty when the data folder exists (it is made if need be) and can be written; otherwise why not.
+  static std::string FolderProblem();
 
  private:
-  static void EnsureFileExists(const std::filesystem::path& path);
   static bool ReadText(const std::filesystem::path& path, const std::string& fileName, std::string& text);
   static void HandleFileError(const std::string& operation, const std::filesystem::path& path, const std::string& message);
 };

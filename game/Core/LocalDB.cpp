@@ -57,8 +57,15 @@ void LocalDB::AddMissingRecords(Quorvane::GameData& data) const {
 void LocalDB::LoadGameData() {
   std::optional<Quorvane::GameData> loaded;
   bool unusable = false;
+  const std::string folderProblem = FileManager::FolderProblem();
+  if (!folderProblem.empty())
+    engine::Log::Error("[LocalDB] Nothing can be saved this run: {0}", folderProblem);
+  const bool existed = FileManager::Exists(_gameDataFileName);
   bool readOk = FileManager::LoadFromFile(_gameDataFileName, [&](const std::string& text) {
-    if (text.empty()) return;
+    if (text.empty()) {
+      if (existed) engine::Log::Warning("[LocalDB] {0} is empty; a fresh record replaces it", _gameDataFileName);
+      return;
+    }
     std::string why;
     loaded = Quorvane::GameData::FromJson(text, why);
     if (!loaded) {
@@ -75,7 +82,11 @@ void LocalDB::LoadGameData() {
       engine::Log::Error("[LocalDB] The old save was moved to {0}", aside.string());
     } else {
       _saveBlocked = true;
-      engine::Log::Error("[LocalDB] The old save could not be moved aside; this run will not write over it");
+      if (!folderProblem.empty())
+        engine::Log::Error("[LocalDB] The old save stays where it is, since {0}; this run will not write over it",
+                           folderProblem);
+      else
+        engine::Log::Error("[LocalDB] The old save could not be moved aside; this run will not write over it");
     }
   }
   if (!loaded) {
@@ -94,8 +105,10 @@ void LocalDB::LoadGameData() {
 }
 
 bool LocalDB::SaveGameData() {
-  if (!_gameData || _saveBlocked) return false;
+  if (!_gameData) return false;
+  // The cache follows the record even when the file may not be written.
   if (CurrencyManager::Instance) CurrencyManager::Instance->UpdateCoinsAndGems();
+  if (_saveBlocked) return false;
   return FileManager::WriteToFile(_gameDataFileName, _gameData->ToJson());
 }
 
