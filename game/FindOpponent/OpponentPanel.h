@@ -3,10 +3,12 @@
 
 #include "engine/core/component.h"
 #include "engine/core/life.h"
+#include "engine/render/sprite.h"
 
 namespace engine {
+class Image;
 class Text;
-}
+}  // namespace engine
 
 namespace Quorvane {
 
@@ -15,9 +17,10 @@ class OpponentPanel : public engine::Component {
  public:
   engine::Handle<engine::Text> _nickText, _levelText;
   engine::Handle<engine::Text> _inGame_nickText, _inGame_levelText;
+  engine::Handle<engine::Image> _profileIcon, _inGame_profileIcon;
 
   // A level of 0 leaves the level labels as they are.
-  void Init(const std::string& nickname, int level);
+  void Init(const engine::Sprite& sprite, const std::string& nickname, int level);
 };
 
 }  // namespace Quorvane

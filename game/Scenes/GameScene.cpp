@@ -4,8 +4,6 @@
 
 #include "Core/AssetFile.h"
 #include "Core/Utils/Constants.h"
-#include "FindOpponent/FindOpponentOverlay.h"
-#include "FindOpponent/OpponentPanel.h"
 #include "Gameplay/Common/BattleProperties.h"
 #include "Gameplay/Common/BattleSceneBuilder.h"
 #include "Gameplay/Common/GameLifetimeScope.h"
@@ -36,6 +34,7 @@
 #include "ResignSystem/ResignOverlay.h"
 #include "Scenes/BattleHudBuilder.h"
 #include "Scenes/GameplayTutorialBuilder.h"
+#include "Scenes/OpponentSearchBuilder.h"
 #include "Core/UI/UiFactory.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -156,27 +155,7 @@ void GameScene::Build(engine::Scene& scene) {
   engine::RectTransform& clockRect = UiFactory::Rect(hud, "Countdown", {0.5f, 1}, {0, -230}, {300, 80});
   auto& clock = clockRect.gameObject().AddComponent<CountdownTimer>();
   clock.TimerText = &UiFactory::Label(clockRect, "", 56, engine::Color::White(), engine::TextAnchor::MiddleCenter, true);
-  engine::RectTransform& overlayCanvas = UiFactory::Canvas(scene, "FindOpponentCanvas", 10);
-  engine::RectTransform& overlayRect = UiFactory::Stretch(overlayCanvas, "FindOpponentOverlay");
-  UiFactory::Image(overlayRect, engine::Color::FromBytes(18, 26, 38));
-  auto& overlay = overlayRect.gameObject().AddComponent<FindOpponentOverlay>();
-  overlay._titleText = &UiFactory::Label(UiFactory::Rect(overlayRect, "Title", {0.5f, 0.8f}, {0, 0}, {900, 120}),
-                                         "Finding Opponent...", 64, engine::Color::White(), engine::TextAnchor::MiddleCenter, true);
-  engine::RectTransform& search = UiFactory::Rect(overlayRect, "SearchPanel", {0.5f, 0.62f}, {0, 0}, {600, 100});
-  UiFactory::Label(search, "Searching...", 44, engine::Color(0.8f, 0.85f, 0.95f, 1));
-  overlay.SearchPanel = &search.gameObject();
-  for (bool player : {false, true}) {
-    engine::RectTransform& badge = UiFactory::Rect(overlayRect, player ? "PlayerPanel" : "AIPanel",
-                                                   {0.5f, player ? 0.3f : 0.62f}, {0, 0}, {600, 200});
-    auto& panel = badge.gameObject().AddComponent<OpponentPanel>();
-    panel._nickText = &UiFactory::Label(UiFactory::Rect(badge, "Nick", {0.5f, 0.7f}, {0, 0}, {600, 90}), "", 52,
-                                        engine::Color::White(), engine::TextAnchor::MiddleCenter, true);
-    panel._levelText = &UiFactory::Label(UiFactory::Rect(badge, "Level", {0.5f, 0.2f}, {0, 0}, {600, 70}), "", 40,
-                                         engine::Color(1, 0.85f, 0.3f, 1));
-    (player ? overlay.PlayerPanel : overlay.AIPanel) = &panel;
-  }
-  overlay.EntryFeeText = &UiFactory::Label(UiFactory::Rect(overlayRect, "EntryFee", {0.5f, 0.15f}, {0, 0}, {400, 80}),
-                                           "", 44, engine::Color(1, 0.85f, 0.3f, 1));
+  OpponentSearchBuilder::Build(scene, hud);
 
   GameLifetimeScope::References refs;
   refs._battleSceneBuilder = &builder;
@@ -198,6 +177,7 @@ void GameScene::Build(engine::Scene& scene) {
   }
   // The computer opponent's holder (its live brain is set at match set-up) and the end-of-match screens.
   auto& aiManager = scene.CreateObject("AIManager").AddComponent<AIManager>();
+  OpponentSearchBuilder::FillBrains(aiManager);
   GameEndCanvas& gameEnd = EndScreenBuilder::Build(scene);
 #ifdef QUORVANE_DEV_TOOLS
   scene.CreateObject("MatchEndChecks").AddComponent<MatchEndChecks>();

@@ -32,7 +32,7 @@ void AIDeckPanel::Awake() {
     engine::Button* button = _buttons[i].Get();
     const AIBrain* brain = AIBrains[i].get();
     if (!button || !brain) continue;
-    SetChildLabel(*button, 0, brain->DisplayName);
+    SetChildLabel(*button, 0, brain->DisplayName());
     SetChildLabel(*button, 1, DeckText(*brain));
   }
 }

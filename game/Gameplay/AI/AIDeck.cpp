@@ -10,13 +10,14 @@ namespace Quorvane {
 void AIDeck::SetDeck(const AIBrain& brain, const UnitRoster& roster) {
   Units.clear();
   SelectedUnit = nullptr;
-  for (const std::string& id : brain.Deck) {
+  for (size_t i = 0; i < brain.Deck.size(); ++i) {
+    const std::string& id = brain.Deck[i];
     const UnitRoster::Unit* unit = roster.Find(id);
     if (!unit) {
-      engine::Log::Error("[AIDeck] {0} names the unknown unit {1}; it is left out", brain.Name, id);
+      engine::Log::Error("[AIDeck] {0} names the unknown unit {1}; it is left out", brain.Id, id);
       continue;
     }
-    Units.push_back(Card{id, unit->IsStructure(), unit->Cost(), 0});
+    Units.push_back(Card{id, unit->IsStructure(), unit->Cost(), brain.LevelOf(i)});
   }
 }
 

@@ -77,12 +77,12 @@ void BattleSceneBuilder::CreateBrain(const engine::Resolver& resolver) {
     } else if (Brain) {
       std::shared_ptr<const AIBrain> chosen;
       for (const auto& listed : manager->AIBrainRefs())
-        if (listed && listed->Name == Brain->Name) chosen = listed;
+        if (listed && listed->Id == Brain->Id) chosen = listed;
       if (chosen)
         Brain = chosen;
       else if (!manager->AIBrainRefs().empty())
         engine::Log::Error("[BattleSceneBuilder] No brain of the list has the id '{0}'; that brain plays as it was chosen",
-                           Brain->Name);
+                           Brain->Id);
     }
     if (!Brain && manager->TutorialBrain()) {
       engine::Log::Error("[BattleSceneBuilder] No opponent brain was chosen; the tutorial brain plays");
@@ -149,7 +149,7 @@ void BattleSceneBuilder::OnMapBakeComplete(const MapBakeCompleteEvent&) {
   if (live)
     for (const auto& card : live->AIDeck.Units) opponent.emplace_back(card.Id, card.Level);
   else if (Brain)
-    for (const std::string& id : Brain->Deck) opponent.emplace_back(id, 0);
+    for (size_t i = 0; i < Brain->Deck.size(); ++i) opponent.emplace_back(Brain->Deck[i], Brain->LevelOf(i));
 
   _battleUnitPools.clear();
   for (auto* side : {&player, &opponent})

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "Core/LocalDB.h"
+#include "Gameplay/AI/AIBrain.h"
+#include "Gameplay/AI/AIBrainBehaviour.h"
+#include "Gameplay/AI/AIManager.h"
 #include "Core/Utils/Constants.h"
 #include "Core/Utils/SetLayerRecursively.h"
 #include "Gameplay/Common/MatchState.h"
@@ -46,6 +49,7 @@ void BaseUnit::Construct(const engine::Resolver& resolver) {
   _gameResourceManager = resolver.TryResolve<GameResourceManager>();
   _healthBarCanvas = resolver.TryResolve<HealthBarCanvas>();
   _localDB = resolver.TryResolve<LocalDB>();
+  _aiManager = resolver.TryResolve<AIManager>();
   _matchState = resolver.TryResolve<MatchState>();
   _links = StructureUnitLinks::Resolve(resolver);
   _unitDestroyEventPublisher = resolver.TryResolve<engine::Broker<Events::UnitDestroyEvent>>();
@@ -137,8 +141,13 @@ void BaseUnit::SetTeam(bool isPlayer) {
   SetLayerRecursively::Apply(
       gameObject(), engine::Layers::NameToLayer(isPlayer ? Constants::LayerPlayerBaseUnit : Constants::LayerAIBaseUnit));
 
-  BaseUnitLevels levels = OpponentLevels;
-  if (isPlayer) {
+  BaseUnitLevels levels;
+  if (!isPlayer) {
+    AIManager* manager = _aiManager.Get();
+    AIBrainBehaviour* live = manager ? manager->AIBrain.Get() : nullptr;
+    if (const AIBrain* brain = live ? live->Brain.get() : nullptr)
+      levels = {brain->BaseResourceGenerationIndex, brain->BaseHealthIndex, brain->BaseAttackIndex};
+  } else {
     LocalDB* db = Save();
     const Quorvane::GameData* data = db ? db->GameData() : nullptr;
     levels = data ? BaseUnitLevels{data->CurrentBaseCoinGenProgress, data->CurrentBaseHealthProgress,

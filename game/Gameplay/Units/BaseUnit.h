@@ -22,6 +22,8 @@ class SphereCollider;
 
 namespace Quorvane {
 
+class AIManager;
+
 class AreaDamage;
 class GameResourceManager;
 class HealthBar;
@@ -70,8 +72,6 @@ class BaseUnit : public MapUnitFields<IBaseUnit>, public engine::Injectable {
   engine::Handle<engine::Object> EnemyBuilding;
   engine::LayerMask _unitLayer;
   engine::Handle<engine::Object> _navMeshCutObj;
-  // The opponent's levels, from its brain; set before SetTeam(false).
-  BaseUnitLevels OpponentLevels;
 
   float CurrentHealth = 0;
   int ResourceGenerationLevel = 0;
@@ -147,6 +147,8 @@ class BaseUnit : public MapUnitFields<IBaseUnit>, public engine::Injectable {
   engine::Handle<GameResourceManager> _gameResourceManager;
   engine::Handle<HealthBarCanvas> _healthBarCanvas;
   engine::Handle<LocalDB> _localDB;
+  // Its live brain gives the opponent's levels.
+  engine::Handle<AIManager> _aiManager;
   MatchState* _matchState = nullptr;
   StructureUnitLinks _links;
   engine::Broker<Events::UnitDestroyEvent>* _unitDestroyEventPublisher = nullptr;

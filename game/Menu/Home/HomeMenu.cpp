@@ -199,7 +199,7 @@ bool HomeMenu::Play() {
   db->SaveGameData();
   BattleProperties::AIBrain = props->AIBrains[static_cast<size_t>(i)];
   engine::Log::Info("Map: {0}", BattleProperties::Map);
-  engine::Log::Info("AI: {0}", BattleProperties::AIBrain->Name);
+  engine::Log::Info("AI: {0}", BattleProperties::AIBrain->Id);
   BattleProperties::CurrentArenaProps = props;
   engine::Log::Info("Entry Fee: {0}", BattleProperties::EntryFee);
   if (AudioManager::Instance) AudioManager::Instance->StopMusicImmediate();

@@ -17,7 +17,7 @@ struct ArenaPropsTest : ::testing::Test {
   std::filesystem::path root = h.dataDir() / "assets";
   ArenaPropsTest() {
     std::filesystem::create_directories(root / "data" / "brains");
-    testing::WriteFile(root / "data" / "brains" / "A.json", R"({"DisplayName": "Al", "Deck": ["Swordsman"]})");
+    testing::WriteFile(root / "data" / "brains" / "A.json", R"({"Name": ["Al"], "Deck": ["Swordsman"]})");
     h.world().application().setAssetsPath(root);
   }
   ArenaList Load(const std::string& arenas) {
@@ -38,8 +38,8 @@ TEST_F(ArenaPropsTest, ReadsTheArenaWithItsBrainsInListOrder) {
   EXPECT_EQ(arenas[0]->EntryFee, 5);
   EXPECT_EQ(arenas[0]->MapTrophies, (std::vector<int>{0, 4}));
   ASSERT_EQ(arenas[0]->AIBrains.size(), 1u);
-  EXPECT_EQ(arenas[0]->AIBrains[0]->Name, "A");
-  EXPECT_EQ(arenas[0]->AIBrains[0]->DisplayName, "Al");
+  EXPECT_EQ(arenas[0]->AIBrains[0]->Id, "A");
+  EXPECT_EQ(arenas[0]->AIBrains[0]->DisplayName(), "Al");
   EXPECT_TRUE(arenas[1]->IsAIsRandom);
   EXPECT_EQ(arenas[1]->Rewards, std::vector<std::string>{"Knight"});
   EXPECT_EQ(arenas[1]->ArenaBgColor, engine::Color::FromBytes(1, 2, 3));

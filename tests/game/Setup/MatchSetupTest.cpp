@@ -1,7 +1,9 @@
 // The battle's set-up: the search overlay, the pools of both decks once the map is baked, the
 // reveal and the one GameStartEvent that starts the clock.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "Core/LocalDB.h"
 #include "FindOpponent/FindOpponentOverlay.h"
 #include "FindOpponent/OpponentPanel.h"
 #include "Gameplay/AI/AIBrain.h"
@@ -13,13 +15,18 @@
 #include "Gameplay/Events/GameStartEvent.h"
 #include "Gameplay/Hexagon/Map/Events/MapBakeCompleteEvent.h"
 #include "Gameplay/UI/Countdown/CountdownTimer.h"
+#include "Gameplay/Units/BaseUnit.h"
+#include "Gameplay/Units/StructureUnit.h"
+#include "Gameplay/Units/StructureUnitPool.h"
 #include "Gameplay/Units/UnitPools.h"
+#include "engine/ui/image.h"
 #include "Scenes/GameScene.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/di/scope.h"
 #include "engine/messaging/broker.h"
 #include "engine/testing/harness.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
 
 namespace Quorvane {
@@ -37,6 +44,14 @@ struct MatchSetup : ::testing::Test {
     BattleProperties::AIBrain = nullptr;
     BattleProperties::EntryFee = 0;
     GameScene::Register(h.world());
+    // A player past the guided first match, so the chosen brain plays.
+    h.world().RegisterScene("Services", [](engine::Scene& s) {
+      auto& db = s.CreateObject("LocalDB").AddComponent<LocalDB>();
+      db.Configure({"Swordsman", "Archer"}, {"Swordsman", "Archer"}, 3);
+    });
+    h.world().LoadSceneNow("Services");
+    LocalDB::Instance->LoadGameData();
+    LocalDB::Instance->GameData()->IsGameplayTutorialCompleted = true;
   }
   void TearDown() override {
     BattleProperties::Map.clear();
@@ -65,14 +80,20 @@ TEST_F(MatchSetup, RevealsTheOpponentAfterTheBakeThenStartsTheMatchOnce) {
   OpenBattle();
   h.Step();
   EXPECT_EQ(Title(), "Finding Opponent...");
-  EXPECT_EQ(overlay->AIPanel.Get()->_nickText.Get()->text(), "Captain");
-  EXPECT_EQ(overlay->AIPanel.Get()->_levelText.Get()->text(), "3");
+  // One of the brain's names, portraits and levels, on the overlay and on the HUD alike.
+  const AIBrain& brain = *BattleProperties::AIBrain;
+  OpponentPanel& ai = *overlay->AIPanel.Get();
+  EXPECT_THAT(brain.Name, ::testing::Contains(ai._nickText.Get()->text()));
+  EXPECT_THAT((std::vector<std::string>{"3", "4"}), ::testing::Contains(ai._levelText.Get()->text()));
+  EXPECT_EQ(ai._inGame_nickText.Get()->text(), ai._nickText.Get()->text());
+  EXPECT_THAT(brain.ProfileIcons, ::testing::Contains(ai._profileIcon.Get()->sprite().name));
+  EXPECT_EQ(ai._inGame_profileIcon.Get()->sprite().name, ai._profileIcon.Get()->sprite().name);
   EXPECT_EQ(overlay->PlayerPanel.Get()->_nickText.Get()->text(), "You");
   EXPECT_EQ(overlay->EntryFeeText.Get()->text(), "-0");
   // The live opponent plays the chosen brain.
   AIBrainBehaviour* live = h.world().FindObjectOfType<AIManager>()->AIBrain.Get();
   ASSERT_NE(live, nullptr);
-  EXPECT_EQ(live->Brain, BattleProperties::AIBrain);
+  EXPECT_EQ(live->Brain->Id, BattleProperties::AIBrain->Id);
   EXPECT_FALSE(live->AIDeck.Units.empty());
   ASSERT_TRUE(h.StepUntil([&] { return bakes > 0; }, 60));
 
@@ -92,7 +113,7 @@ TEST_F(MatchSetup, RevealsTheOpponentAfterTheBakeThenStartsTheMatchOnce) {
   EXPECT_EQ(Title(), FindOpponentOverlay::kFoundTitle);
   EXPECT_FALSE(overlay->SearchPanel.Get()->activeSelf());
   EXPECT_TRUE(overlay->AIPanel.Get()->gameObject().activeSelf());
-  EXPECT_EQ(overlay->EntryFeeText.Get()->alpha(), 0) << "no fee, no fee label";
+  EXPECT_EQ(overlay->EntryFeeCV.Get()->alpha(), 0) << "no fee, no fee label";
   EXPECT_EQ(starts, 0);
   EXPECT_FALSE(timer->IsRunning());
 
@@ -103,12 +124,68 @@ TEST_F(MatchSetup, RevealsTheOpponentAfterTheBakeThenStartsTheMatchOnce) {
   EXPECT_EQ(starts, 1);
 }
 
+TEST_F(MatchSetup, AnOpponentBrainWithLevelsGivesItsPoolsAndHeadquartersThoseLevels) {
+  BattleProperties::AIBrain = AIBrain::Load("data/brains/Warlord.json");
+  const AIBrain& brain = *BattleProperties::AIBrain;
+  OpenBattle();
+  ASSERT_TRUE(h.StepUntil([&] { return starts > 0; }, h.FramesFor(10)));
+  // Its cards carry the brain's level for each card, and a building taken from its pool stands at it.
+  AIBrainBehaviour* live = h.world().FindObjectOfType<AIManager>()->AIBrain.Get();
+  ASSERT_NE(live, nullptr);
+  ASSERT_EQ(live->AIDeck.Units.size(), brain.Deck.size());
+  for (size_t i = 0; i < brain.Deck.size(); ++i) EXPECT_EQ(live->AIDeck.Units[i].Level, brain.Levels[i]);
+  StructureUnitPool* towers = UnitPools::FindStructureUnitPool(false, "CannonTower");
+  ASSERT_NE(towers, nullptr);
+  engine::Object& parent = h.world().CreateObject("Parent");
+  StructureUnit* tower = towers->GetStructureUnit(parent.transform(), {}, engine::Quaternion::Identity(), brain.Levels[5]);
+  ASSERT_NE(tower, nullptr);
+  EXPECT_EQ(tower->CurrentLevel(), 3);
+  // Its headquarters stands at the brain's levels, the player's at the save's.
+  BaseUnit* enemy = nullptr;
+  BaseUnit* player = nullptr;
+  for (BaseUnit* hq : h.world().FindObjectsOfType<BaseUnit>()) (hq->IsPlayer() ? player : enemy) = hq;
+  ASSERT_TRUE(enemy && player);
+  EXPECT_EQ(enemy->ResourceGenerationLevel, brain.BaseResourceGenerationIndex);
+  EXPECT_EQ(enemy->HealthLevel, brain.BaseHealthIndex);
+  EXPECT_EQ(enemy->AttackLevel, brain.BaseAttackIndex);
+  EXPECT_GT(enemy->CurrentHealth, player->CurrentHealth);
+  EXPECT_EQ(player->HealthLevel, 0);
+}
+
+TEST_F(MatchSetup, TheFirstMatchFacesTheGentleTutorialBrainWhateverWasChosen) {
+  LocalDB::Instance->GameData()->IsGameplayTutorialCompleted = false;
+  BattleProperties::AIBrain = AIBrain::Load("data/brains/Warlord.json");
+  OpenBattle();
+  auto* builder = h.world().FindObjectOfType<BattleSceneBuilder>();
+  ASSERT_NE(builder->Brain, nullptr);
+  EXPECT_EQ(builder->Brain->Id, "Tutorial");
+  // Gentler than the first arena's brain: slower, and never above level 0.
+  auto rookie = AIBrain::Load("data/brains/Rookie.json");
+  EXPECT_GT(builder->Brain->MinIdleTime, rookie->MinIdleTime);
+  for (int level : builder->Brain->Levels) EXPECT_EQ(level, 0);
+}
+
+TEST(OpponentBrains, LaterArenasBringStrongerBrainsInLevelsAsWellAsCards) {
+  std::vector<std::shared_ptr<const AIBrain>> brains;
+  for (const char* id : {"Rookie", "Captain", "Warlord"}) {
+    brains.push_back(AIBrain::Load(std::string("data/brains/") + id + ".json"));
+    ASSERT_NE(brains.back(), nullptr) << id;
+  }
+  auto total = [](const AIBrain& b) {
+    int sum = b.BaseResourceGenerationIndex + b.BaseHealthIndex + b.BaseAttackIndex;
+    for (int l : b.Levels) sum += l;
+    return sum;
+  };
+  EXPECT_LT(total(*brains[0]), total(*brains[1]));
+  EXPECT_LT(total(*brains[1]), total(*brains[2]));
+}
+
 TEST_F(MatchSetup, StartedStraightIntoTheBattleFacesTheFirstArenasFirstBrain) {
   OpenBattle();
   auto* builder = h.world().FindObjectOfType<BattleSceneBuilder>();
   ASSERT_NE(builder, nullptr);
   ASSERT_NE(builder->Brain, nullptr);
-  EXPECT_EQ(builder->Brain->DisplayName, AIBrain::Load("data/brains/Rookie.json")->DisplayName);
+  EXPECT_EQ(builder->Brain->Id, "Rookie");
   EXPECT_TRUE(h.StepUntil([&] { return starts > 0; }, h.FramesFor(10)));
   EXPECT_FALSE(builder->BattleUnitPools().empty());
 }
@@ -118,9 +195,14 @@ TEST_F(MatchSetup, AnEntryFeeShowsOnceTheOpponentIsFound) {
   OpenBattle();
   h.Step();
   EXPECT_EQ(overlay->EntryFeeText.Get()->text(), "-40");
-  EXPECT_EQ(overlay->EntryFeeText.Get()->alpha(), 0);
+  EXPECT_EQ(overlay->EntryFeeCV.Get()->alpha(), 0);
   ASSERT_TRUE(h.StepUntil([&] { return Title() == FindOpponentOverlay::kFoundTitle; }, h.FramesFor(10)));
-  EXPECT_EQ(overlay->EntryFeeText.Get()->alpha(), 1);
+  h.Step(h.FramesFor(FindOpponentOverlay::kFeeFadeSeconds / 2));
+  float midway = overlay->EntryFeeCV.Get()->alpha();
+  EXPECT_GT(midway, 0.1f);
+  EXPECT_LT(midway, 0.95f) << "the fee fades in over half a second";
+  h.Step(h.FramesFor(FindOpponentOverlay::kFeeFadeSeconds / 2) + 1);
+  EXPECT_EQ(overlay->EntryFeeCV.Get()->alpha(), 1);
 }
 
 // A chosen brain that the opponent list does not hold is named in an error and plays as chosen.
@@ -167,12 +249,12 @@ TEST(OpponentBadge, FillsBothCopiesAndKeepsTheLevelForLevelZero) {
   panel._levelText = &level;
   panel._inGame_nickText = &hudNick;
   panel._inGame_levelText = &hudLevel;
-  panel.Init("Rookie", 7);
+  panel.Init({}, "Rookie", 7);
   EXPECT_EQ(nick.text(), "Rookie");
   EXPECT_EQ(hudNick.text(), "Rookie");
   EXPECT_EQ(level.text(), "7");
   EXPECT_EQ(hudLevel.text(), "7");
-  panel.Init("You", 0);
+  panel.Init({}, "You", 0);
   EXPECT_EQ(nick.text(), "You");
   EXPECT_EQ(level.text(), "7");
   EXPECT_EQ(hudLevel.text(), "7");

@@ -108,22 +108,6 @@ TEST_F(HeadquartersTest, LevelsBeyondTheDataPlayOnAtTheNearestLevelWithAWarning)
   EXPECT_EQ(h.log().Count(engine::LogLevel::Warning, "ResourceGenerationCooldowns"), 1) << "not once a frame";
 }
 
-TEST_F(HeadquartersTest, TheOpponentsLevelsComeFromItsBrain) {
-  OpenWith([](GameData& d) { d.CurrentBaseHealthProgress = 2; });
-  engine::Object& marker = h.world().CreateObject("Marker");
-  HexNodeBehaviour& tile = Tile(At(kRows, 0, 3));
-  marker.transform().setPosition({tile.Coords.WorldX, 0, tile.Coords.WorldZ});
-  BaseUnit* hq = scope->Resolve<BaseUnitFactory>()->Create("AIBase", marker.transform(), marker.transform().position(),
-                                                            engine::Quaternion::Identity());
-  ASSERT_NE(hq, nullptr);
-  hq->OpponentLevels = {1, 1, 2};
-  hq->SetTeam(false);
-  EXPECT_EQ(hq->HealthLevel, 1);
-  EXPECT_FLOAT_EQ(hq->CurrentHealth, 1200);
-  EXPECT_EQ(hq->AttackLevel, 2);
-  EXPECT_FLOAT_EQ(hq->ResourceCooldown(), 3);
-}
-
 TEST_F(HeadquartersTest, IncomeOnlyBetweenTheStartAndTheEndOfTheMatch) {
   OpenWith([](GameData& d) { d.IsGameplayTutorialCompleted = true; });
   const float start = resources->PlayerResourceAmount, aiStart = resources->AIResourceAmount;

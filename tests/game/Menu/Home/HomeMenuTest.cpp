@@ -52,7 +52,7 @@ TEST_F(HomeMenuTest, PlayPicksByTheArenaTrophiesTakesTheFeeOnceSavesAndAsksForTh
   EXPECT_EQ(BattleProperties::LevelPassCoinReward, 90);
   EXPECT_EQ(BattleProperties::LevelPassGemReward, 4);
   ASSERT_NE(BattleProperties::AIBrain, nullptr);
-  EXPECT_EQ(BattleProperties::AIBrain->Name, "Captain");
+  EXPECT_EQ(BattleProperties::AIBrain->Id, "Captain");
   EXPECT_EQ(BattleProperties::EntryFee, 50);
   EXPECT_EQ(BattleProperties::TutorialCompleteCoinAmount, 0);
   ASSERT_NE(BattleProperties::CurrentArenaProps, nullptr);
@@ -147,7 +147,7 @@ TEST_F(HomeMenuTest, AFreeArenaPlaysWithNoCoinsAndStillSaves) {
   EXPECT_EQ(BattleProperties::LevelPassCoinReward, 50);
   EXPECT_EQ(BattleProperties::TutorialCompleteCoinAmount, 200);
   EXPECT_EQ(BattleProperties::TutorialCompleteGemAmount, 10);
-  EXPECT_EQ(BattleProperties::AIBrain->Name, "Rookie");
+  EXPECT_EQ(BattleProperties::AIBrain->Id, "Rookie");
   EXPECT_EQ(h.world().pendingSceneLoad(), Constants::GameScene);
 }
 

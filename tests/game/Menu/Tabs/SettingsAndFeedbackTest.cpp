@@ -156,7 +156,7 @@ TEST(AIDeckPanelText, EachIdOnItsOwnLine) {
 
 TEST_F(FeedbackTest, OpponentPanelLabelsAndSelection) {
   auto brain = std::make_shared<AIBrain>();
-  brain->DisplayName = "Rook";
+  brain->Name = {"Rook"};
   brain->Deck = {"A"};
   AIDeckPanel* panel = nullptr;
   m.Build([&] {
