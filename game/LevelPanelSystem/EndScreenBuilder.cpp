@@ -6,6 +6,8 @@
 #include "LevelPanelSystem/LevelLosePanel.h"
 #include "LevelPanelSystem/LevelWinPanel.h"
 #include "Core/UI/UiFactory.h"
+#include "engine/core/world.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
@@ -43,6 +45,14 @@ engine::Text& Amount(engine::RectTransform& parent, const std::string& name) {
   return UiFactory::Label(rt, "", 60, engine::Color::White(), engine::TextAnchor::MiddleCenter, true);
 }
 
+// A reward chip: the currency's icon beside its amount.
+engine::Text& Chip(engine::RectTransform& chip, const std::string& icon, engine::Color tint) {
+  engine::RectTransform& iconRect = UiFactory::Rect(chip, "Icon", {0, 0.5f}, {45, 0}, {80, 80});
+  UiFactory::Image(iconRect, tint, UiFactory::Icon(iconRect, icon));
+  engine::RectTransform& rt = UiFactory::Rect(chip, "Amount", {0, 0.5f}, {170, 0}, {160, 90});
+  return UiFactory::Label(rt, "", 60, engine::Color::White(), engine::TextAnchor::MiddleLeft, true);
+}
+
 engine::RectTransform& LeaveButton(engine::RectTransform& parent, const std::string& text) {
   engine::RectTransform& rt = UiFactory::Rect(parent, "LeaveButton", {0.5f, 0.5f}, {0, -620}, {520, 150});
   UiFactory::Image(rt, engine::Color::FromBytes(70, 170, 90), UiFactory::Rounded(rt, 40));
@@ -61,6 +71,7 @@ engine::Object& Dimmer(engine::RectTransform& panel) {
 void BuildWin(engine::RectTransform& root) {
   engine::RectTransform& panel = UiFactory::Stretch(root, "LevelWinPanel");
   auto& win = panel.gameObject().AddComponent<LevelWinPanel>();
+  win.Clip = root.world().Service<engine::AudioSystem>().Clip("win");
   win._background = &Dimmer(panel);
   engine::RectTransform& image = UiFactory::Rect(panel, "VictoryImage", {0.5f, 0.5f}, {0, 420}, {360, 360});
   UiFactory::Image(image, kGold, UiFactory::Icon(image, "crown"));
@@ -73,10 +84,10 @@ void BuildWin(engine::RectTransform& root) {
   win._rewardPanel = &rewards;
   engine::RectTransform& rewardRect = *rewards.gameObject().GetComponent<engine::RectTransform>();
   engine::RectTransform& coins = UiFactory::Rect(rewardRect, "CoinHolder", {0.3f, 0.5f}, {0, 0}, {260, 90});
-  win._coinRewardAmountText = &Amount(coins, "Amount");
+  win._coinRewardAmountText = &Chip(coins, "coin", kGold);
   win._coinHolder = &Hidden(coins);
   engine::RectTransform& gems = UiFactory::Rect(rewardRect, "GemHolder", {0.7f, 0.5f}, {0, 0}, {260, 90});
-  win._gemRewardAmountText = &Amount(gems, "Amount");
+  win._gemRewardAmountText = &Chip(gems, "gem", engine::Color::FromBytes(120, 220, 255));
   win._gemHolder = &Hidden(gems);
   engine::RectTransform& button = LeaveButton(panel, "CONTINUE");
   win._continueButton = &button;
@@ -89,6 +100,7 @@ void BuildWin(engine::RectTransform& root) {
 void BuildLose(engine::RectTransform& root) {
   engine::RectTransform& panel = UiFactory::Stretch(root, "LevelLosePanel");
   auto& lose = panel.gameObject().AddComponent<LevelLosePanel>();
+  lose.Clip = root.world().Service<engine::AudioSystem>().Clip("lose");
   lose._background = &Dimmer(panel);
   engine::RectTransform& image = UiFactory::Rect(panel, "DefeatImage", {0.5f, 0.5f}, {0, 420}, {360, 360});
   UiFactory::Image(image, engine::Color::FromBytes(200, 80, 80), UiFactory::Icon(image, "shield"));
@@ -97,7 +109,10 @@ void BuildLose(engine::RectTransform& root) {
   engine::CanvasGroup& trophies = Line(panel, "TrophiesPanel", 0);
   lose._trophiesPanel = &trophies;
   lose._trophiesAmountText = &Amount(*trophies.gameObject().GetComponent<engine::RectTransform>(), "Amount");
-  lose._rewardPanel = &Line(panel, "RewardPanel", -160);
+  engine::CanvasGroup& noReward = Line(panel, "RewardPanel", -160);
+  UiFactory::Label(UiFactory::Stretch(*noReward.gameObject().GetComponent<engine::RectTransform>(), "Label"),
+                   "No reward", 50, engine::Color(0.8f, 0.85f, 0.95f, 1));
+  lose._rewardPanel = &noReward;
   engine::RectTransform& button = LeaveButton(panel, "HOME");
   lose._homeButton = &button;
   engine::Handle<LevelLosePanel> target(&lose);

@@ -17,6 +17,7 @@
 #include "Gameplay/UI/Domination/DominationPanel.h"
 #include "Gameplay/UI/DragPanel/CardHandBuilder.h"
 #include "Gameplay/UI/HealthBars/HealthBarCanvas.h"
+#include "Gameplay/UI/Spawns/SpawnProgressCanvas.h"
 #include "Gameplay/Units/AIUnitsParent.h"
 #include "Gameplay/Units/MapUnitsManager.h"
 #include "Gameplay/Units/PlayerUnitsParent.h"
@@ -104,6 +105,7 @@ void GameScene::Build(engine::Scene& scene) {
   highlighter._highlightReference = HighlightTemplate();
   auto& fxPool = scene.CreateObject("FxPool").AddComponent<FxPool>();
   auto& healthBars = scene.CreateObject("HealthBarCanvas").AddComponent<HealthBarCanvas>();
+  auto& spawnBars = scene.CreateObject("SpawnProgressCanvas").AddComponent<SpawnProgressCanvas>();
 
   engine::RectTransform& hud = UiFactory::Canvas(scene, "BattleCanvas");
   auto& domination = DominationPanel::Create(hud);
@@ -185,6 +187,7 @@ void GameScene::Build(engine::Scene& scene) {
   auto services = std::make_unique<GameLifetimeScope>(scene.world(), refs);
   services->RegisterInstance(aiManager);
   services->RegisterInstance(cameraDrag);
+  services->RegisterInstance(spawnBars);
   services->RegisterInstance(*buttons.input);
   services->RegisterInstance(*buttons.resign);
   services->RegisterInstance(gameEnd).AsEntryPoint();

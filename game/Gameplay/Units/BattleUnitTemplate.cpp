@@ -4,6 +4,8 @@
 #include "Gameplay/Units/Animations/BattleUnitAnimationController.h"
 #include "Gameplay/Units/BattleUnit.h"
 #include "Gameplay/Units/Projectiles/AreaDamage.h"
+#include "engine/core/world.h"
+#include "engine/audio/audio_system.h"
 #include "engine/anim/animator.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -57,6 +59,9 @@ engine::Template BattleUnitTemplate::Make(const std::string& id, const BattleUni
     unit._battleUnitProps = props;
     unit._projectilePoint = &muzzle;
     unit._blobShadow = &shadow;
+    auto& audio = root.world().Service<engine::AudioSystem>();
+    unit.SpawnSound = audio.Clip("place");
+    unit.HitSound = audio.Clip("hit");
     // The downward tile ray passes through every walking unit.
     unit._unitLayer = engine::Layers::Mask(Constants::LayerPlayerBattleUnit, Constants::LayerAIBattleUnit);
   }};

@@ -4,6 +4,8 @@
 #include "Gameplay/Units/Animations/StructureUnitAnimationController.h"
 #include "Gameplay/Units/Projectiles/AreaDamage.h"
 #include "Gameplay/Units/StructureUnit.h"
+#include "engine/core/world.h"
+#include "engine/audio/audio_system.h"
 #include "engine/anim/animator.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -56,6 +58,9 @@ engine::Template StructureUnitTemplate::Make(const std::string& id, const Struct
     unit.EnemyBuilding = &theirs;
     unit._projectilePoint = &muzzle;
     unit._navMeshCutObj = &cut;
+    auto& audio = root.world().Service<engine::AudioSystem>();
+    unit.SpawnSound = audio.Clip("place");
+    unit.DestroySound = audio.Clip("destroy");
   }};
 }
 

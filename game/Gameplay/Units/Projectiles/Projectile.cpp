@@ -7,6 +7,8 @@
 #include "Gameplay/Units/Projectiles/ArcProjectile.h"
 #include "Gameplay/Units/Projectiles/AreaDamage.h"
 #include "Gameplay/Units/Projectiles/ProjectilePool.h"
+#include "engine/core/world.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/render/material.h"
@@ -38,10 +40,10 @@ engine::Template Projectile::MakeTemplate(const Quorvane::ProjectileProps& props
             engine::Object& model = root.scene().CreateObject("Model", &root.transform());
             model.transform().setLocalScale(engine::Vector3::One() * (props.IsArc ? 0.45f : 0.3f));
             model.AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Sphere, look);
-            if (props.IsArc)
-              root.AddComponent<ArcProjectile>(props);
-            else
-              root.AddComponent<Projectile>(props);
+            Projectile& projectile = props.IsArc ? root.AddComponent<ArcProjectile>(props) : root.AddComponent<Projectile>(props);
+            auto& audio = root.world().Service<engine::AudioSystem>();
+            projectile.HitSound = audio.Clip("hit");
+            projectile.AreaDamage = audio.Clip("blast");
           }};
 }
 
