@@ -132,8 +132,6 @@ void CameraDragController::OnMapCreate(const MapCreateEvent& e) {
   ScaleToMap(*graph);
   _targetPos = FieldMiddle((tutorialDone ? kBackOffset : kFirstMatchBackOffset) * _sizeScale);
   if (engine::Transform* target = Target()) target->setPosition(_targetPos);
-  // Free once the guided first match is over; during it the tutorial opens the camera itself.
-  CanDrag = tutorialDone;
 }
 
 void CameraDragController::OnGameStart(const GameStartEvent&) {

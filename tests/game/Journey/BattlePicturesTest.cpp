@@ -1,0 +1,139 @@
+// Headless pictures of the battle as Play opens it: mid-match with both sides' units and a spawn
+// bar, with the settings popup open, and both end panels; a colour at a known place proves each
+// element is drawn there.
+#include "JourneyFixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "Gameplay/Events/GameLostEvent.h"
+#include "Gameplay/Events/GameWonEvent.h"
+#include "Gameplay/Hexagon/Graph/HexGraph.h"
+#include "Gameplay/Hexagon/Graph/HexNodeBehaviour.h"
+#include "Gameplay/Units/BattleUnit.h"
+#include "Gameplay/Units/PlayerUnitsParent.h"
+#include "Gameplay/Units/StructureUnit.h"
+#include "Gameplay/Units/StructureUnitPool.h"
+#include "Gameplay/Units/UnitPools.h"
+#include "Gameplay/UI/Spawns/SpawnProgress.h"
+#include "LevelPanelSystem/LevelLosePanel.h"
+#include "LevelPanelSystem/LevelWinPanel.h"
+#include "engine/di/scope.h"
+#include "engine/messaging/broker.h"
+#include "engine/render/billboard.h"
+#include "engine/render/camera.h"
+
+namespace Quorvane::testing {
+namespace {
+
+struct BattlePictures : JourneyFixture {
+  // Each picture is kept under the name given (QUORVANE_KEEP_SCREENSHOTS names a folder to keep them in).
+  void Picture(const std::string& name) {
+    const char* keep = std::getenv("QUORVANE_KEEP_SCREENSHOTS");
+    std::filesystem::path dir = keep ? std::filesystem::path(keep) : h.dataDir();
+    auto& renderer = h.world().Service<engine::Renderer>();
+    renderer.screenshotPath = dir / (name + ".png");
+    h.Step();
+    EXPECT_TRUE(renderer.WriteScreenshot()) << name;
+  }
+  engine::Color At(engine::Vector2 screen) {
+    return device->ReadPixel(static_cast<int>(screen.x), static_cast<int>(screen.y));
+  }
+  // Whether some pixel of a small box around the point passes the test.
+  bool AnyNear(engine::Vector2 screen, int half, const std::function<bool(engine::Color)>& test) {
+    for (int dx = -half; dx <= half; ++dx)
+      for (int dy = -half; dy <= half; ++dy)
+        if (test(At({screen.x + dx, screen.y + dy}))) return true;
+    return false;
+  }
+  engine::Vector2 OnScreen(engine::Vector3 world) {
+    engine::Vector3 s = engine::Camera::main(h.world())->WorldToScreenPoint(world);
+    return {s.x, s.y};
+  }
+  template <class E>
+  void Publish() {
+    engine::Scope::Of(*h.world().activeScene())->Resolve<engine::Broker<E>>()->Publish(E{});
+  }
+
+  // The player's barracks on the first tile where the player may build, as a drop would place it.
+  StructureUnit& PlaceBarracks() {
+    StructureUnitPool* pool = UnitPools::FindStructureUnitPool(true, "Barracks");
+    EXPECT_NE(pool, nullptr);
+    HexGraph* graph = h.world().FindObjectOfType<MapManager>()->HexGraph();
+    HexNodeBehaviour* tile = nullptr;
+    for (auto& node : graph->AvailablePlayerStructureHexNodesList())
+      if (HexNodeBehaviour* n = node.Get(); n && n->UnitsOnHex.empty())
+        if (!tile || n->Coords.WorldZ > tile->Coords.WorldZ) tile = n;
+    EXPECT_NE(tile, nullptr);
+    auto& parent = h.world().FindObjectOfType<PlayerUnitsParent>()->transform();
+    StructureUnit* unit = pool->GetStructureUnit(parent, {}, engine::Quaternion::Identity(), 0);
+    unit->SetTeam(true);
+    unit->SetActivatedPosition({tile->Coords.WorldX, HexGraph::GlobalBaseStructureYPosition, tile->Coords.WorldZ});
+    unit->gameObject().SetActive(true);
+    EXPECT_TRUE(unit->TryPlaceUnit());
+    return *unit;
+  }
+};
+
+bool Gold(engine::Color c) { return c.r > 0.8f && c.g > 0.6f && c.b < 0.45f; }
+bool Panel(engine::Color c) { return std::abs(c.r - 28 / 255.0f) < 0.08f && std::abs(c.b - 84 / 255.0f) < 0.08f; }
+bool Green(engine::Color c) { return c.g > c.r + 0.2f && c.g > c.b + 0.2f; }
+bool Reddish(engine::Color c) { return c.r > c.g + 0.25f && c.r > c.b + 0.25f; }
+
+TEST_F(BattlePictures, MidMatchBothSidesFightAndTheBarracksSpawnBarFills) {
+  BootToMenu(true);
+  PlayToMatch();
+  StructureUnit& barracks = PlaceBarracks();
+  h.Step(h.FramesFor(1));
+  SpawnProgress* bar = barracks.SpawnProgress.Get();
+  ASSERT_NE(bar, nullptr) << "the generating building has its spawn bar";
+  EXPECT_TRUE(bar->gameObject().activeInHierarchy());
+  float early = bar->FillBar()->fill;
+  h.Step(h.FramesFor(2));
+  EXPECT_GT(bar->FillBar()->fill, early) << "the bar fills towards the next unit";
+  // Both sides have walking units on the field after a while.
+  ASSERT_TRUE(h.StepUntil(
+      [&] {
+        bool mine = false, theirs = false;
+        for (BattleUnit* u : h.world().FindObjectsOfType<BattleUnit>()) (u->IsPlayer() ? mine : theirs) = true;
+        return mine && theirs;
+      },
+      h.FramesFor(30)));
+  Picture("battle-mid-match");
+  EXPECT_TRUE(AnyNear(OnScreen(bar->transform().position()), 14, Gold)) << "the spawn bar's fill is drawn";
+}
+
+TEST_F(BattlePictures, TheSettingsPopupOpensOverTheBattle) {
+  BootToMenu(true);
+  PlayToMatch();
+  TapNamed("SettingsButton");
+  h.Step(h.FramesFor(0.4));
+  Picture("battle-settings");
+  EXPECT_TRUE(Panel(At(ScreenOf("GameplaySettingsPopup")))) << "the popup's panel covers the middle";
+  EXPECT_TRUE(AnyNear(ScreenOf("QuitButton"), 4, Reddish)) << "with its leave button";
+}
+
+TEST_F(BattlePictures, BothEndPanelsShowTheirResultRewardsAndWayBack) {
+  BootToMenu(true);
+  PlayToMatch();
+  Publish<GameWonEvent>();
+  h.Step(h.FramesFor(4));
+  Picture("battle-victory");
+  EXPECT_TRUE(AnyNear(ScreenOf("LeaveButton"), 3, Green)) << "the continue button";
+  // The coin chip's icon sits at its left end.
+  EXPECT_TRUE(AnyNear(ScreenOf("CoinHolder") + engine::Vector2(-42, 0), 10, Gold)) << "the coin icon of the reward";
+  TapNamed("LeaveButton");
+  ASSERT_TRUE(ReachScene(Constants::MenuScene));
+
+  h.Step(h.FramesFor(1));
+  PlayToMatch();
+  Publish<GameLostEvent>();
+  h.Step(h.FramesFor(4));
+  Picture("battle-defeat");
+  EXPECT_TRUE(AnyNear(ScreenOf("LeaveButton"), 3, Green)) << "the home button";
+  EXPECT_TRUE(AnyNear(ScreenOf("DefeatImage"), 20, Reddish)) << "the defeat picture";
+}
+
+}  // namespace
+}  // namespace Quorvane::testing
