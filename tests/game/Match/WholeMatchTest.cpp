@@ -11,6 +11,8 @@
 #include "Gameplay/InputModule/AutoPlayerScreen.h"
 #include "LevelPanelSystem/LevelLosePanel.h"
 #include "LevelPanelSystem/LevelWinPanel.h"
+#include "QuitGameSystem/QuitGameOverlay.h"
+#include "ResignSystem/ResignOverlay.h"
 #include "Scenes/GameLauncher.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
@@ -75,8 +77,15 @@ TEST_F(WholeMatch, FromTheMenuThroughOneSettledBattleAndBack) {
   EXPECT_GT(player.DragsStarted(), 0) << "the automated player played cards";
   h.world().Destroy(player.gameObject());
   const bool won = win->IsSettled();
+  // A surrender or a leave confirmed after the result changes nothing.
+  auto* resign = h.world().FindObjectOfType<ResignOverlay>(true);
+  auto* quit = h.world().FindObjectOfType<QuitGameOverlay>(true);
+  ASSERT_TRUE(resign && quit);
+  resign->OnClick_Yes();
+  quit->OnClick_Yes();
   // Dying units reach their pools, late projectiles land; still one panel, one settlement.
-  h.Step(h.FramesFor(1.5));
+  h.Step(h.FramesFor(2.5));
+  EXPECT_TRUE(InScene(Constants::GameScene)) << "the leave confirmation did not leave";
   EXPECT_NE(win->IsSettled(), lose->IsSettled()) << "one panel";
   const auto saved = MatchEndChecks::ReadSaved(h.world());
   ASSERT_TRUE(saved);
