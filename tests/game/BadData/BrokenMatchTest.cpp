@@ -107,5 +107,25 @@ TEST_P(BrokenMatch, DoesNotStartGivesTheFeeBackAndReturnsToTheMenu) {
 INSTANTIATE_TEST_SUITE_P(Rows, BrokenMatch, ::testing::ValuesIn(kBroken),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(JourneyFixture, AnArenaListThatDoesNotLoadLeavesTheSavedCurrentArenaAlone) {
+  const fs::path assets = h.dataDir() / "assets";
+  fs::copy(h.world().application().assetsPath(), assets, fs::copy_options::recursive);
+  Cut(assets / "data/Arenas.json");
+  h.world().application().setAssetsPath(assets);
+  WriteFile(h.dataDir() / "GameData.json",
+            R"({"IsAudioOn":true,"Arenas":[{"IsUnlocked":true},{"IsUnlocked":true},{"IsUnlocked":true}],)"
+            R"("CurrentArenaIndex":2,"IsGameplayTutorialCompleted":true,"IsDeckCardUpgradeTutorialCompleted":true,)"
+            R"("IsBaseUpgradeTutorialCompleted":true})");
+  h.world().LoadSceneNow(GameLauncher::BootScene);
+  ASSERT_TRUE(ReachScene(Constants::MenuScene));
+  h.Step(h.FramesFor(1));
+  EXPECT_TRUE(h.log().Contains("data/Arenas.json"));
+  EXPECT_EQ(Data().CurrentArenaIndex, 2);
+  std::string error;
+  auto saved = GameData::FromJson(ReadFile(h.dataDir() / "GameData.json"), error);
+  ASSERT_TRUE(saved) << error;
+  EXPECT_EQ(saved->CurrentArenaIndex, 2);
+}
+
 }  // namespace
 }  // namespace Quorvane::testing
