@@ -129,6 +129,10 @@ void RenderDevice::FillRect(Rect rect, Color color) {
 namespace {
 // Textures are kept as ARGB8888: SDL's software blitters copy that onto the frame several times
 // faster than any other format.
+bool AllOpaque(const std::vector<uint32_t>& rgba) {
+  return std::all_of(rgba.begin(), rgba.end(), [](uint32_t p) { return (p & 0xFFu) == 0xFFu; });
+}
+
 SDL_Texture* NewTexture(SDL_Renderer* renderer, int width, int height, const std::vector<uint32_t>& rgba) {
   SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
   if (!t) return nullptr;
@@ -161,6 +165,8 @@ bool RenderDevice::Prepare(const Texture& texture) {
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   d->native = t;
   d->owner = life_;
+  d->opaque = AllOpaque(d->pixels);
+  d->blended = true;
   ++uploads_;
   return true;
 }
@@ -182,6 +188,7 @@ Texture RenderDevice::CreateTexture(int width, int height, const std::vector<uin
   d->height = height;
   d->native = t;
   d->owner = life_;
+  d->opaque = AllOpaque(rgbaPixels);
   ++uploads_;
   return Texture(std::move(d));
 }
@@ -228,6 +235,13 @@ void RenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv, Color 
   SDL_FRect rect{out.x, FlipY(out.yMax()), out.width, out.height};
   SDL_SetTextureColorMod(t, tint.R8(), tint.G8(), tint.B8());
   SDL_SetTextureAlphaMod(t, tint.A8());
+  // An opaque picture is copied straight; a turned one keeps blending for the corners its turn leaves.
+  Texture::Data& data = *texture.data_;
+  const bool blend = !(data.opaque && tint.A8() == 255 && angleDeg == 0);
+  if (blend != data.blended) {
+    SDL_SetTextureBlendMode(t, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    data.blended = blend;
+  }
   if (angleDeg == 0 && !flipX && !flipY) {
     SDL_RenderCopyF(renderer_, t, &src, &rect);
   } else {

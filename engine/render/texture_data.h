@@ -19,6 +19,9 @@ struct Texture::Data {
   int width = 0;
   int height = 0;
   bool keepsPixels = false;
+  // Every pixel fully opaque: drawn unturned at full alpha it needs no blending.
+  bool opaque = false;
+  bool blended = true;  // the SDL texture's blend mode now
   std::vector<uint32_t> pixels;
   SDL_Texture* native = nullptr;
   std::weak_ptr<RenderDevice::Life> owner;
