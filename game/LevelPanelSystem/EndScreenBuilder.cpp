@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Gameplay/Common/GameEndCanvas.h"
+#include "LevelPanelSystem/EndAnimation.h"
 #include "LevelPanelSystem/LevelLosePanel.h"
 #include "LevelPanelSystem/LevelWinPanel.h"
 #include "Core/UI/UiFactory.h"
@@ -24,6 +25,15 @@ const engine::Color kGold = engine::Color::FromBytes(250, 210, 90);
 engine::RectTransform& Hidden(engine::RectTransform& rt) {
   rt.gameObject().SetActive(false);
   return rt;
+}
+
+// The result picture, hidden, with its drop-and-rise for when it is first shown.
+engine::RectTransform& Picture(engine::RectTransform& panel, const std::string& name, const std::string& icon,
+                               engine::Color color) {
+  engine::RectTransform& image = UiFactory::Rect(panel, name, {0.5f, 0.5f}, {0, 420}, {360, 360});
+  UiFactory::Image(image, color, UiFactory::Icon(image, icon));
+  image.gameObject().AddComponent<EndAnimation>()._image = &image;
+  return Hidden(image);
 }
 
 engine::RectTransform& Title(engine::RectTransform& parent, const std::string& name, const std::string& text,
@@ -73,9 +83,7 @@ void BuildWin(engine::RectTransform& root) {
   auto& win = panel.gameObject().AddComponent<LevelWinPanel>();
   win.Clip = root.world().Service<engine::AudioSystem>().Clip("win");
   win._background = &Dimmer(panel);
-  engine::RectTransform& image = UiFactory::Rect(panel, "VictoryImage", {0.5f, 0.5f}, {0, 420}, {360, 360});
-  UiFactory::Image(image, kGold, UiFactory::Icon(image, "crown"));
-  win._victoryImage = &Hidden(image);
+  win._victoryImage = &Picture(panel, "VictoryImage", "crown", kGold);
   win._victoryLabel = &Title(panel, "VictoryLabel", "VICTORY", 160, kGold);
   engine::CanvasGroup& trophies = Line(panel, "TrophiesPanel", 0);
   win._trophiesPanel = &trophies;
@@ -102,9 +110,7 @@ void BuildLose(engine::RectTransform& root) {
   auto& lose = panel.gameObject().AddComponent<LevelLosePanel>();
   lose.Clip = root.world().Service<engine::AudioSystem>().Clip("lose");
   lose._background = &Dimmer(panel);
-  engine::RectTransform& image = UiFactory::Rect(panel, "DefeatImage", {0.5f, 0.5f}, {0, 420}, {360, 360});
-  UiFactory::Image(image, engine::Color::FromBytes(200, 80, 80), UiFactory::Icon(image, "shield"));
-  lose._defeatImage = &Hidden(image);
+  lose._defeatImage = &Picture(panel, "DefeatImage", "shield", engine::Color::FromBytes(200, 80, 80));
   lose._defeatLabel = &Title(panel, "DefeatLabel", "DEFEAT", 160, engine::Color::FromBytes(230, 90, 90));
   engine::CanvasGroup& trophies = Line(panel, "TrophiesPanel", 0);
   lose._trophiesPanel = &trophies;

@@ -48,7 +48,7 @@ engine::Task<> LevelLosePanel::ShowDefeatAsync(engine::CancellationToken token) 
   co_await engine::Delay(kRevealDelay, token);
   if (AudioManager* audio = AudioManager::Instance) audio->StopMusic();
   if (engine::Object* background = _background.Get()) LevelPanelTweens::Dim(*background);
-  if (engine::RectTransform* image = _defeatImage.Get()) LevelPanelTweens::PopIn(*image, 0);
+  if (engine::RectTransform* image = _defeatImage.Get()) LevelPanelTweens::Picture(*image);
   if (engine::RectTransform* label = _defeatLabel.Get()) LevelPanelTweens::PopIn(*label, 0.35f);
   const ArenaProps* arena = BattleProperties::CurrentArenaProps.get();
   if (engine::Text* text = _trophiesAmountText.Get()) text->setText("-" + std::to_string(arena ? arena->LoseAmount : 0));

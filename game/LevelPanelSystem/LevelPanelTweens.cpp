@@ -1,5 +1,6 @@
 #include "LevelPanelSystem/LevelPanelTweens.h"
 
+#include "LevelPanelSystem/EndAnimation.h"
 #include "engine/core/object.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/canvas_group.h"
@@ -32,6 +33,11 @@ void LevelPanelTweens::PopIn(engine::RectTransform& rect, float delay) {
   seq.Append(tweens.Scale(t, 1.2f, 0.35f).SetEase(engine::Ease::OutBack));
   seq.Append(tweens.Scale(t, 1.0f, 0.18f).SetEase(engine::Ease::OutQuad));
   seq.SetDelay(delay).SetLink(rect.gameObject());
+}
+
+void LevelPanelTweens::Picture(engine::RectTransform& rect) {
+  PopIn(rect, 0);
+  if (EndAnimation* drop = rect.gameObject().GetComponent<EndAnimation>()) drop->PlayAnimation();
 }
 
 void LevelPanelTweens::FadeIn(engine::CanvasGroup& group, float delay) {
