@@ -23,7 +23,7 @@ engine::Vector3 DrawnAt(const engine::Camera& camera, const HexNodeBehaviour& ti
 
 bool AutoPlayerHand::MayPlay(const UnitCard& card) {
   return card.gameObject().activeInHierarchy() && card.MapUnit() && card.Rect() && card.DoesHaveEnoughResource &&
-         card.CanBeSelected() && (card.IsTutorialCompleted || !card.IsStillInTutorial || card.IsTutorialCard);
+         card.CanBeSelected() && !card.IsAnimating() && (card.IsTutorialCompleted || !card.IsStillInTutorial || card.IsTutorialCard);
 }
 
 bool AutoPlayerHand::Ready(engine::World& world) {

@@ -1,8 +1,10 @@
 #include "Gameplay/InputModule/AutoPlayer.h"
+#include "Gameplay/InputModule/AutoPlayerScreen.h"
 #include "Gameplay/UI/DragPanel/CardHandBuilder.h"
 #include "HandFixture.h"
 #include "TutorialSystem/GameplayTutorialPanel.h"
 #include "Core/UI/UiFactory.h"
+#include "engine/ui/canvas_system.h"
 
 namespace Quorvane::testing {
 namespace {
@@ -43,6 +45,28 @@ TEST_F(AutoPlay, PlacesAffordableCardsOnFreePlayerTilesThroughThePointer) {
   int started = autoPlayer->DragsStarted();
   h.Step(Frames(4));
   EXPECT_EQ(autoPlayer->DragsStarted(), started);
+}
+
+TEST_F(AutoPlay, AHeldCardIsDrawnAndHitAboveTheOtherCards) {
+  BuildLaidOut({2, 2, 2, 2, 2});
+  resources->PlayerResourceAmount = 10;
+  h.Step();
+  UnitCard& held = *built.hand->UnitCards()[0];
+  UnitCard& next = *built.hand->UnitCards()[1];
+  engine::Vector2 over = AutoPlayerScreen::Centre(*next.Rect());
+  auto& canvases = h.world().Service<engine::CanvasSystem>();
+  In().PointerDown({10, 10});
+  h.Step();
+  held.Press();
+  held.OnDrag();
+  held.Rect()->setAnchoredPosition(next.HomePosition());
+  h.Step();
+  EXPECT_EQ(canvases.Raycast(over), &held.gameObject());
+  In().PointerUp({10, 10});
+  h.Step(Frames(UnitCard::kReturnTime) + 2);
+  held.Rect()->setAnchoredPosition(next.HomePosition());
+  h.Step();
+  EXPECT_EQ(canvases.Raycast(over), &next.gameObject()) << "at rest the card is one of the hand again";
 }
 
 TEST_F(AutoPlay, WaitsForTheMatchToStart) {

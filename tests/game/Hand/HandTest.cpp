@@ -86,6 +86,8 @@ TEST_F(Hand, DroppingOnAFreePlayerTilePlacesTheBuildingPaysAndRefillsTheCard) {
   EXPECT_EQ(createdUnits[0]->Id(), played->Id());
   EXPECT_EQ(card.MapUnit(), next);
   EXPECT_FALSE(drag->IsDraggingUnit());
+  // The refilled card comes back a frame later, growing in from nothing.
+  h.Step();
   EXPECT_TRUE(card.gameObject().activeSelf());
   EXPECT_TRUE(card.CanBeSelected());
   // The placed unit went back to the draw pile before the new preview was drawn.
@@ -103,6 +105,7 @@ TEST_F(Hand, ADropBeforeTheMatchStartsOrOffTheMapCostsNothingAndSendsTheCardHome
   EXPECT_FLOAT_EQ(resources->PlayerResourceAmount, 5);
   EXPECT_TRUE(createdUnits.empty());
   EXPECT_EQ(card.MapUnit(), shown);
+  h.Step(Frames(UnitCard::kReturnTime) + 2);
   EXPECT_TRUE(card.CanBeSelected());
 
   StartMatch();
@@ -112,6 +115,56 @@ TEST_F(Hand, ADropBeforeTheMatchStartsOrOffTheMapCostsNothingAndSendsTheCardHome
   EXPECT_TRUE(createdUnits.empty());
   EXPECT_TRUE(card.gameObject().activeSelf());
   EXPECT_EQ(card.transform().localScale().x, 1);
+}
+
+TEST_F(Hand, ARefilledCardPopsPastItsSizeThenSettlesAndAPressStopsIt) {
+  Build({2, 2, 2, 2, 2});
+  StartMatch();
+  resources->PlayerResourceAmount = 10;
+  h.Step();
+  UnitCard& card = *hand->UnitCards()[1];
+  DragCardTo(card, FingerOver(FreePlayerTile()));
+  h.Step();
+  EXPECT_LT(card.transform().localScale().x, 0.1f);
+  float peak = 0;
+  for (int i = 0; i < Frames(UnitCard::kSpawnGrowTime + UnitCard::kSpawnSettleTime) + 2; ++i) {
+    h.Step();
+    peak = std::max(peak, card.transform().localScale().x);
+  }
+  EXPECT_NEAR(peak, UnitCard::kSpawnPeakScale, 0.01f);
+  EXPECT_FLOAT_EQ(card.transform().localScale().x, 1);
+  EXPECT_EQ(card.Rect()->anchoredPosition(), card.HomePosition());
+
+  // Pressed mid-spawn, the card keeps its pressed size.
+  UnitCard& other = *hand->UnitCards()[2];
+  DragCardTo(other, FingerOver(FreePlayerTile()));
+  h.Step(Frames(0.2));
+  In().PointerDown({10, 10});
+  h.Step();
+  other.Press();
+  h.Step(Frames(0.5));
+  EXPECT_LT(other.transform().localScale().x, UnitCard::DraggedScale + 0.01f);
+}
+
+TEST_F(Hand, ACardDroppedOverTheHandFliesHomeInUnscaledTime) {
+  Build({2, 2, 2, 2, 2});
+  resources->PlayerResourceAmount = 5;
+  h.world().time().setTimeScale(0);
+  h.Step();
+  UnitCard& card = *hand->UnitCards()[0];
+  In().PointerDown({10, 10});
+  h.Step();
+  card.Press();
+  card.Rect()->setAnchoredPosition(card.HomePosition() + engine::Vector2{0, 200});
+  In().PointerUp({10, 10});
+  h.Step();
+  EXPECT_TRUE(card.gameObject().activeSelf());
+  EXPECT_FALSE(card.CanBeSelected()) << "not pressable while it flies";
+  EXPECT_NE(card.Rect()->anchoredPosition(), card.HomePosition());
+  h.Step(Frames(UnitCard::kReturnTime) + 2);
+  EXPECT_EQ(card.Rect()->anchoredPosition(), card.HomePosition());
+  EXPECT_FLOAT_EQ(card.transform().localScale().x, 1);
+  EXPECT_TRUE(card.CanBeSelected());
 }
 
 TEST_F(Hand, ATileOfTheOpponentIsRefused) {
@@ -170,6 +223,7 @@ TEST_F(Hand, APressOnASecondCardWhileOneIsHeldIsIgnored) {
   IMapUnit* dragged = drag->CurrentUnit();
   second.Press();
   EXPECT_FALSE(second.IsClicked());
+  h.Step(Frames(UnitCard::kReturnTime) + 2);
   EXPECT_TRUE(second.CanBeSelected());
   EXPECT_EQ(hand->SelectedUnitCard(), &first);
   EXPECT_EQ(drag->CurrentUnit(), dragged);

@@ -39,7 +39,9 @@ UnitCard& MakeCard(engine::RectTransform& panel, int index) {
   mask.raycastTarget = false;
   maskRect.gameObject().SetActive(false);
 
+  auto& canvas = rect.gameObject().AddComponent<engine::Canvas>();
   auto& card = rect.gameObject().AddComponent<UnitCard>();
+  card._canvasCmp = canvas;
   card._cardFrameImage = frame;
   card._thumbnailImage = thumb;
   card._resourceIcon = icon;

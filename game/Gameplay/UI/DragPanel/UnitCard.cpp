@@ -9,8 +9,11 @@
 #include "engine/async/waits.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/tween/tween_manager.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/rect_tweens.h"
 #include "engine/ui/text.h"
 
 namespace Quorvane {
@@ -24,8 +27,14 @@ std::string UnitCard::CostText(float cost) {
 
 engine::RectTransform* UnitCard::Rect() const { return GetComponent<engine::RectTransform>(); }
 
+bool UnitCard::IsAnimating() const {
+  auto& tweens = engine::TweenManager::Of(const_cast<engine::World&>(world()));
+  return tweens.IsTweening(&transform()) || tweens.IsTweening(Rect());
+}
+
 void UnitCard::Awake() {
-  _sortingOrder = RestingSortingOrder;
+  if (!_canvasCmp) _canvasCmp = GetComponent<engine::Canvas>();
+  SetSortingOrder(RestingSortingOrder);
   if (engine::RectTransform* rect = Rect()) {
     _xPosition = rect->anchoredPosition().x;
     _yPosition = rect->anchoredPosition().y;
@@ -78,6 +87,7 @@ void UnitCard::Press() {
   IMapUnit* unit = _currentUnit.Get();
   if (!unit) return;
   _isClicked = true;
+  KillTweens();
   _localScale = {PressedScale, PressedScale, PressedScale};
   transform().setLocalScale(_localScale);
   OnClick.Invoke(*this, *unit);
@@ -87,7 +97,7 @@ void UnitCard::Press() {
 
 void UnitCard::OnDrag() {
   if (!_isClicked) return;
-  _sortingOrder = DraggedSortingOrder;
+  SetSortingOrder(DraggedSortingOrder);
   float grow = 2 * world().time().deltaTime();
   _localScale = _localScale + engine::Vector3{grow, grow, grow};
   if (_localScale.x >= DraggedScale) _localScale = {DraggedScale, DraggedScale, DraggedScale};
@@ -97,19 +107,66 @@ void UnitCard::OnDrag() {
 void UnitCard::OnRelease(bool isUnitCreated) {
   if (!_isClicked) return;
   _isClicked = false;
-  _sortingOrder = RestingSortingOrder;
+  SetSortingOrder(RestingSortingOrder);
   _canBeSelected = false;
   _localScale = {1, 1, 1};
   auto* drag = IsTutorialCompleted ? nullptr : world().FindObjectOfType<UnitDragController>(true);
   if (isUnitCreated) {
     if (drag) drag->CouldPassTutorial = true;
     AssignNewUnit.Invoke(*this);
-    // The new unit's card comes back at home, full size and pressable.
-    ReturnHome();
+    SpawnAsync().Forget();
     return;
   }
   if (drag && !drag->CouldPassTutorial) RestartAnimAsync().Forget();
-  ReturnHome();
+  // A card hidden over the map has nowhere to fly from.
+  if (gameObject().activeSelf())
+    FlyHome();
+  else
+    ReturnHome();
+}
+
+void UnitCard::SetSortingOrder(int order) {
+  _sortingOrder = order;
+  engine::Canvas* canvas = _canvasCmp.Get();
+  if (!canvas) return;
+  // Only the held card draws on its own: resting cards stay in the hand's canvas, under its overlays.
+  canvas->overrideSorting = order != RestingSortingOrder;
+  canvas->setSortingOrder(order);
+}
+
+void UnitCard::KillTweens() {
+  auto& tweens = engine::TweenManager::Of(world());
+  tweens.KillTweensOf(&transform());
+  if (engine::RectTransform* rect = Rect()) tweens.KillTweensOf(rect);
+}
+
+void UnitCard::FlyHome() {
+  auto& tweens = engine::TweenManager::Of(world());
+  tweens.Scale(transform(), 1, kReturnTime).SetEase(engine::Ease::Linear).SetUpdate(true).SetLink(gameObject());
+  if (engine::RectTransform* rect = Rect())
+    engine::RectTweens::AnchorPos(*rect, HomePosition(), kReturnTime).SetEase(engine::Ease::Linear).SetUpdate(true);
+  SetSelectableAsync().Forget();
+}
+
+engine::Task<> UnitCard::SetSelectableAsync() {
+  co_await engine::Delay(kReturnTime, engine::DelayType::Unscaled);
+  _canBeSelected = true;
+}
+
+engine::Task<> UnitCard::SpawnAsync() {
+  co_await engine::NextFrame();
+  transform().setLocalScale({0, 0, 0});
+  KillTweens();
+  auto& tweens = engine::TweenManager::Of(world());
+  tweens.Scale(transform(), kSpawnPeakScale, kSpawnGrowTime)
+      .SetEase(engine::Ease::InQuad)
+      .SetLink(gameObject())
+      .OnComplete([this, &tweens] {
+        tweens.Scale(transform(), 1, kSpawnSettleTime).SetEase(engine::Ease::OutQuad).SetLink(gameObject());
+      });
+  if (engine::RectTransform* rect = Rect()) rect->setAnchoredPosition(HomePosition());
+  gameObject().SetActive(true);
+  _canBeSelected = true;
 }
 
 engine::Task<> UnitCard::RestartAnimAsync() {

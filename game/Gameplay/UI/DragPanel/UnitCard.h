@@ -11,6 +11,7 @@
 #include "engine/ui/ui_event.h"
 
 namespace engine {
+class Canvas;
 class Image;
 class Object;
 class RectTransform;
@@ -22,7 +23,7 @@ namespace Quorvane {
 class UnitCard;
 
 // One card of the hand: the unit it offers, its cost, the grey mask while the player cannot pay,
-// and its press, growth while dragged and return.
+// and its press, growth while dragged, return and spawn animations.
 class UnitCard : public engine::Component, public engine::IPointerDownHandler {
  public:
   static constexpr float PressedScale = 0.65f;
@@ -31,6 +32,12 @@ class UnitCard : public engine::Component, public engine::IPointerDownHandler {
   static constexpr int DraggedSortingOrder = 11;
   // Unscaled seconds after a failed drop in the first match before the hint shows again.
   static constexpr float kTutorialRestartDelay = 0.05f;
+  // Unscaled seconds a card not placed takes to fly home; it is pressable again after as long.
+  static constexpr float kReturnTime = 0.05f;
+  // A refilled card pops up past its size, then settles.
+  static constexpr float kSpawnPeakScale = 1.15f;
+  static constexpr float kSpawnGrowTime = 0.4f;
+  static constexpr float kSpawnSettleTime = 0.2f;
 
   bool IsTutorialCard = false;
   bool IsStillInTutorial = false;
@@ -45,6 +52,8 @@ class UnitCard : public engine::Component, public engine::IPointerDownHandler {
   engine::Handle<engine::Text> _costAmount;
   engine::Handle<engine::Image> _thumbnailImage, _cardFrameImage, _resourceIcon;
   engine::Handle<engine::Object> _grayscaleMask;
+  // The card's own canvas: while held it draws on its own, above the other cards.
+  engine::Handle<engine::Canvas> _canvasCmp;
   engine::Sprite _normalResourceIcon, _grayedOutResourceIcon, _grayedOutFrame;
 
   IMapUnit* MapUnit() const { return _mapUnit.Get(); }
@@ -54,6 +63,8 @@ class UnitCard : public engine::Component, public engine::IPointerDownHandler {
   int SortingOrder() const { return _sortingOrder; }
   engine::Vector2 HomePosition() const { return {_xPosition, _yPosition}; }
   engine::RectTransform* Rect() const;
+  // Spawning or flying home.
+  bool IsAnimating() const;
 
   // The cost as the card shows it.
   static std::string CostText(float cost);
@@ -78,6 +89,11 @@ class UnitCard : public engine::Component, public engine::IPointerDownHandler {
 
  private:
   void ReturnHome();
+  void FlyHome();
+  void KillTweens();
+  void SetSortingOrder(int order);
+  engine::Task<> SpawnAsync();
+  engine::Task<> SetSelectableAsync();
   engine::Task<> RestartAnimAsync();
 
   engine::Handle<IMapUnit> _mapUnit, _currentUnit;
