@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const fuzz::Json& props = (*j)["Props"];
-  const std::string kind = j->value("Kind", std::string());
+  auto kindField = j->find("Kind");
+  const std::string kind = kindField != j->end() && kindField->is_string() ? kindField->get<std::string>() : "";
   if (kind == "StructureUnit") {
     if (auto s = StructureUnitProps::FromJson(props, "fuzz.json", "Props.")) s->HealthAt(s->LevelCount() + 5);
   } else if (kind == "BaseUnit") {
