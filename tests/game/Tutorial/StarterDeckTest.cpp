@@ -22,8 +22,11 @@ TEST_F(StarterDeck, TheFirstMatchCardOfAFreshSaveIsItsCheapestStructure) {
   const UnitRoster::Unit* first = deck[hand - 1];
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->IsStructure()) << first->Name();
-  for (const UnitRoster::Unit* unit : deck)
-    if (unit && unit->IsStructure()) EXPECT_LE(first->Cost(), unit->Cost()) << unit->Name();
+  for (const UnitRoster::Unit* unit : deck) {
+    if (unit && unit->IsStructure()) {
+      EXPECT_LE(first->Cost(), unit->Cost()) << unit->Name();
+    }
+  }
 }
 
 }  // namespace
