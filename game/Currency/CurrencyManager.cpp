@@ -53,7 +53,7 @@ void CurrencyManager::RefundCoins(int amount) {
   LocalDB->SaveGameData();
 }
 
-void CurrencyManager::AddTo(int& balance, int amount) {
+void CurrencyManager::AddTo(int& balance, long long amount) {
   const long long sum = static_cast<long long>(balance) + amount;
   balance = static_cast<int>(std::clamp<long long>(sum, 0, std::numeric_limits<int>::max()));
 }

@@ -20,9 +20,9 @@ class CurrencyManager : public engine::Component, public ProcessService<Currency
   // A negative price is refused.
   bool TryBuyWithCoins(int price);
   bool TryBuyWithGems(int price);
-  // Adds a reward to a saved balance, stopping at the int limit and never below 0, so a full purse
-  // stays full instead of wrapping negative.
-  static void AddTo(int& balance, int amount);
+  // Adds to a saved count (coins, gems, trophies), stopping at the int limit and never below 0, so a
+  // full purse stays full instead of wrapping negative. A loss is a negative amount.
+  static void AddTo(int& balance, long long amount);
   // Gives coins back (an entry fee for a match that could not start): record and cache, then saved.
   void RefundCoins(int amount);
 

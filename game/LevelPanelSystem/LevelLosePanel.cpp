@@ -7,6 +7,7 @@
 #include "Core/AudioManager.h"
 #include "Core/LocalDB.h"
 #include "Core/Utils/Constants.h"
+#include "Currency/CurrencyManager.h"
 #include "Gameplay/Common/BattleProperties.h"
 #include "Gameplay/Common/MatchState.h"
 #include "Gameplay/Common/MenuProperties.h"
@@ -66,7 +67,7 @@ void LevelLosePanel::ShowButtons() {
   } else {
     // A lost first match leaves the tutorial to be played again, and coins and gems untouched.
     SerializableArena& record = data->Arenas[static_cast<size_t>(data->CurrentArenaIndex)];
-    if (!record.IsRewardsShown) record.Trophies = std::max(0, record.Trophies - arena->LoseAmount);
+    if (!record.IsRewardsShown) CurrencyManager::AddTo(record.Trophies, -static_cast<long long>(arena->LoseAmount));
     _settled = _localDB->SaveGameData();
     if (!_settled) engine::Log::Error("[LevelLosePanel] The result could not be saved");
   }

@@ -79,8 +79,8 @@ void LevelWinPanel::ShowButtons() {
     engine::Log::Error("[LevelWinPanel] No arena to credit the win to; nothing is saved");
   } else {
     SerializableArena& record = data->Arenas[static_cast<size_t>(data->CurrentArenaIndex)];
-    if (!record.IsRewardsShown) record.Trophies += arena->WinAmount;
-    data->TotalTrophies += arena->WinAmount;
+    if (!record.IsRewardsShown) CurrencyManager::AddTo(record.Trophies, arena->WinAmount);
+    CurrencyManager::AddTo(data->TotalTrophies, arena->WinAmount);
     if (data->IsGameplayTutorialCompleted) {
       CurrencyManager::AddTo(data->Coins, BattleProperties::LevelPassCoinReward);
       CurrencyManager::AddTo(data->Gems, BattleProperties::LevelPassGemReward);

@@ -6,6 +6,7 @@
 
 #include "ArenaSystem/ArenaProps.h"
 #include "Core/LocalDB.h"
+#include "Currency/CurrencyManager.h"
 #include "Gameplay/Common/BattleProperties.h"
 #include "Gameplay/Events/GameLostEvent.h"
 #include "Gameplay/Events/GameStartEvent.h"
@@ -82,14 +83,16 @@ GameData MatchEndChecks::Settled(const GameData& before, const ArenaProps& arena
   SerializableArena* record = index < after.Arenas.size() ? &after.Arenas[index] : nullptr;
   const bool counts = record && !record->IsRewardsShown;
   if (won) {
-    if (counts) record->Trophies += arena.WinAmount;
-    after.TotalTrophies += arena.WinAmount;
+    if (counts) CurrencyManager::AddTo(record->Trophies, arena.WinAmount);
+    CurrencyManager::AddTo(after.TotalTrophies, arena.WinAmount);
     const bool tutorialDone = before.IsGameplayTutorialCompleted;
-    after.Coins += tutorialDone ? BattleProperties::LevelPassCoinReward : BattleProperties::TutorialCompleteCoinAmount;
-    after.Gems += tutorialDone ? BattleProperties::LevelPassGemReward : BattleProperties::TutorialCompleteGemAmount;
+    CurrencyManager::AddTo(after.Coins, tutorialDone ? BattleProperties::LevelPassCoinReward
+                                                     : BattleProperties::TutorialCompleteCoinAmount);
+    CurrencyManager::AddTo(after.Gems, tutorialDone ? BattleProperties::LevelPassGemReward
+                                                    : BattleProperties::TutorialCompleteGemAmount);
     after.IsGameplayTutorialCompleted = true;
   } else if (counts) {
-    record->Trophies = std::max(0, record->Trophies - arena.LoseAmount);
+    CurrencyManager::AddTo(record->Trophies, -static_cast<long long>(arena.LoseAmount));
   }
   return after;
 }

@@ -48,6 +48,7 @@ TEST(MatchEndSettlement, OneSettlementPerResult) {
       {"loss", Record(40, true), false, 40, 25, 100, 5},
       {"loss at the floor", Record(10, true), false, 10, 0, 100, 5},
       {"win over shown rewards", Record(40, true, true), true, 70, 40, 125, 6},
+      {"win at the int limit", Record(2147483640, true), true, 2147483647, 2147483647, 125, 6},
   };
   for (const Case& c : cases) {
     GameData after = MatchEndChecks::Settled(c.before, arena, c.won);

@@ -164,6 +164,31 @@ TEST_F(EndOfMatch, AnArenaWhoseRewardsWereShownKeepsItsOwnCount) {
   EXPECT_EQ(Data().TotalTrophies, 30);
 }
 
+TEST_F(EndOfMatch, TrophiesNearTheIntLimitStopThereInsteadOfWrapping) {
+  Data().IsGameplayTutorialCompleted = true;
+  Data().Arenas[0].Trophies = 2147483647 - 10;
+  Data().TotalTrophies = 2147483647 - 29;
+  Data().Coins = 2147483647 - 5;
+  Won();
+  h.Step(Frames(2.1));
+  ASSERT_TRUE(win->IsSettled());
+  const GameData saved = testing::SavedGame();
+  EXPECT_EQ(saved.Arenas[0].Trophies, 2147483647);
+  EXPECT_EQ(saved.TotalTrophies, 2147483647);
+  EXPECT_EQ(saved.Coins, 2147483647);
+}
+
+TEST_F(EndOfMatch, ALossThatGivesTrophiesStopsAtTheIntLimitToo) {
+  auto arena = std::make_shared<ArenaProps>();
+  arena->LoseAmount = -2147483647 - 1;  // a careless arena list: the loss subtracts a negative amount
+  BattleProperties::CurrentArenaProps = arena;
+  Data().Arenas[0].Trophies = 2147483647 - 10;
+  Lost();
+  h.Step(Frames(2.1));
+  ASSERT_TRUE(lose->IsSettled());
+  EXPECT_EQ(testing::SavedGame().Arenas[0].Trophies, 2147483647);
+}
+
 struct LossCase {
   int before;
   bool rewardsShown;
