@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "Scenes/GameLauncher.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/file_writer.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -99,6 +101,9 @@ int main(int argc, char** argv) {
     }
     world.application().setPersistentDataPath(opt.dataDir);
   }
+  // scripts/killtest names a ledger of every save written; a player's run never sets it.
+  if (const char* ledger = std::getenv("QUORVANE_WRITE_LEDGER"); ledger && *ledger)
+    world.Service<engine::FileWriter>().SetLedger(ledger);
   world.Service<engine::Input>();
   auto& renderer = world.Service<engine::Renderer>();
 

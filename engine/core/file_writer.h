@@ -41,8 +41,15 @@ class FileWriter {
   bool isInline() const { return inline_; }
   void SetInline(bool on);
 
+  // For kill tests only, off unless set: each write is entered in this file, synced, once its bytes
+  // are synced beside the target ("pending") and once they are renamed into place ("done"), as
+  // "<state> <cksum CRC> <size> <file name>". A file on disk after a kill must then match its last
+  // "done" entry or a "pending" one after it. Only the file's name is entered, never its folder.
+  void SetLedger(std::filesystem::path ledger);
+
   // The synced temporary-and-rename write itself; the reason on failure, else empty.
-  static std::string WriteWhole(const std::filesystem::path& path, const std::string& bytes);
+  static std::string WriteWhole(const std::filesystem::path& path, const std::string& bytes,
+                                const std::filesystem::path& ledger = {});
 
  private:
   struct Job {
@@ -68,6 +75,7 @@ class FileWriter {
   std::condition_variable idle_;
   std::deque<Job> queue_;
   std::vector<Failure> failures_;
+  std::filesystem::path ledger_;
   bool busy_ = false;
   bool stop_ = false;
   std::thread thread_;

@@ -71,6 +71,20 @@ TEST_F(FileWriterTest, AFailureComesBackOnTheFrameLoopWithItsReason) {
   EXPECT_EQ(reportedOn, std::this_thread::get_id());
 }
 
+TEST_F(FileWriterTest, TheLedgerEntersEachWriteBeforeAndAfterItsRenameByNameOnly) {
+  writer.SetLedger(File("ledger"));
+  writer.Write(File("save.json"), "123456789");
+  std::filesystem::create_directory(File("taken"));
+  writer.Write(File("taken"), "", [&](const std::string& why) { reasons.push_back(why); });
+  writer.Flush();
+  // The figures are what `cksum` prints for the same bytes; a rename that failed is never "done".
+  EXPECT_EQ(Read(File("ledger")),
+            "pending 930766865 9 save.json\n"
+            "done 930766865 9 save.json\n"
+            "pending 4294967295 0 taken\n");
+  EXPECT_EQ(reasons.size(), 1u);
+}
+
 TEST(FileWriterEnd, EverythingHandedOverIsOnDiskWholeWhenTheWorldEnds) {
   engine::testing::Harness h;
   std::string big(8 << 20, 'q');
