@@ -1,10 +1,9 @@
 #include "QuitGameSystem/QuitGameOverlay.h"
 
-#include <algorithm>
-
 #include "ArenaSystem/ArenaProps.h"
 #include "Core/LocalDB.h"
 #include "Core/Utils/Constants.h"
+#include "Currency/CurrencyManager.h"
 #include "Gameplay/Common/BattleProperties.h"
 #include "Gameplay/Common/MatchState.h"
 #include "engine/core/log.h"
@@ -26,7 +25,7 @@ void QuitGameOverlay::TakeLeavePenalty() {
   if (index < 0 || index >= static_cast<int>(arenas.size()) || !props)
     engine::Log::Error("[QuitGameOverlay] No current arena to take the leave penalty from");
   else if (!arenas[index].IsRewardsShown)
-    data->Arenas[index].Trophies = std::max(0, arenas[index].Trophies - props->LoseAmount);
+    CurrencyManager::AddTo(data->Arenas[index].Trophies, -static_cast<long long>(props->LoseAmount));
   db->SaveGameData();
 }
 

@@ -146,12 +146,16 @@ struct LeaveCase {
   int trophies;
   bool rewardsShown;
   int expected;
+  int loseAmount = 20;
 };
 
 class LeavePenaltyTest : public BattleUiTest, public ::testing::WithParamInterface<LeaveCase> {};
 
 TEST_P(LeavePenaltyTest, LeavingTakesTheLossTrophiesSavesAndGoesToTheMenu) {
   const LeaveCase c = GetParam();
+  auto props = std::make_shared<ArenaProps>();
+  props->LoseAmount = c.loseAmount;
+  BattleProperties::CurrentArenaProps = props;
   Arena().Trophies = c.trophies;
   Arena().IsRewardsShown = c.rewardsShown;
   m.db->GameData()->TotalTrophies = 77;
@@ -170,7 +174,9 @@ TEST_P(LeavePenaltyTest, LeavingTakesTheLossTrophiesSavesAndGoesToTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LeavePenaltyTest,
                          ::testing::Values(LeaveCase{50, false, 30}, LeaveCase{12, false, 0},
-                                           LeaveCase{50, true, 50}));
+                                           LeaveCase{50, true, 50},
+                                           // a negative loss near the int limit stops there
+                                           LeaveCase{2147483640, false, 2147483647, -2147483647 - 1}));
 
 TEST_F(BattleUiTest, ResigningPublishesOneLossAndSlidesAway) {
   Arena().Trophies = 50;
