@@ -1,6 +1,7 @@
 #include "Gameplay/Units/BattleUnitTemplate.h"
 
 #include "Core/Utils/Constants.h"
+#include "Gameplay/GhostFaderSystem/GhostFader.h"
 #include "Gameplay/Units/Animations/BattleUnitAnimationController.h"
 #include "Gameplay/Units/BattleUnit.h"
 #include "Gameplay/Units/Projectiles/AreaDamage.h"
@@ -59,6 +60,8 @@ engine::Template BattleUnitTemplate::Make(const std::string& id, const BattleUni
     unit._battleUnitProps = props;
     unit._projectilePoint = &muzzle;
     unit._blobShadow = &shadow;
+    // Held over the map the player's unit shows see-through, and solid once placed.
+    GhostFader::AddTo(root, unit._hover, unit._placed);
     auto& audio = root.world().Service<engine::AudioSystem>();
     unit.SpawnSound = audio.Clip("place");
     unit.HitSound = audio.Clip("hit");

@@ -1,6 +1,7 @@
 #include "Gameplay/Units/StructureUnitTemplate.h"
 
 #include "Core/Utils/Constants.h"
+#include "Gameplay/GhostFaderSystem/GhostFader.h"
 #include "Gameplay/Units/Animations/StructureUnitAnimationController.h"
 #include "Gameplay/Units/Projectiles/AreaDamage.h"
 #include "Gameplay/Units/StructureUnit.h"
@@ -58,6 +59,8 @@ engine::Template StructureUnitTemplate::Make(const std::string& id, const Struct
     unit.EnemyBuilding = &theirs;
     unit._projectilePoint = &muzzle;
     unit._navMeshCutObj = &cut;
+    // Held over the map the player's unit shows see-through, and solid once placed.
+    GhostFader::AddTo(root, unit._hover, unit._placed);
     auto& audio = root.world().Service<engine::AudioSystem>();
     unit.SpawnSound = audio.Clip("place");
     unit.DestroySound = audio.Clip("destroy");
