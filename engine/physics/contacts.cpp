@@ -1,6 +1,10 @@
 // The Physics phase: the pairs touching now against the pairs of the last step give the enter and
 // exit callbacks, so each fires once per contact.
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <utility>
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -28,6 +32,39 @@ void Tell(Object& target, Collider& other, bool trigger, bool enter) {
   }
 }
 
+// The pass sorts a few thousand pairs each step. Each pair's key, shortened to the bits that differ,
+// goes with its index into one word, and the words are radix sorted a byte at a time.
+template <class Touch>
+void SortByKey(std::vector<Touch>& v, std::vector<Touch>& scratch, std::vector<uint64_t>& words,
+               std::vector<uint64_t>& wordScratch) {
+  auto byKey = [](const Touch& x, const Touch& y) { return x.Key() < y.Key(); };
+  if (v.size() < 64) return std::sort(v.begin(), v.end(), byKey);
+  uint32_t minA = UINT32_MAX, maxA = 0, minB = UINT32_MAX, maxB = 0;
+  for (const auto& t : v) {
+    minA = std::min(minA, t.a), maxA = std::max(maxA, t.a);
+    minB = std::min(minB, t.b), maxB = std::max(maxB, t.b);
+  }
+  const int bBits = std::bit_width(maxB - minB), keyBits = std::bit_width(maxA - minA) + bBits;
+  const int indexBits = std::bit_width(v.size() - 1);
+  if (keyBits + indexBits > 64) return std::sort(v.begin(), v.end(), byKey);
+  words.resize(v.size());
+  for (size_t i = 0; i < v.size(); ++i)
+    words[i] = (uint64_t{v[i].a - minA} << bBits | (v[i].b - minB)) << indexBits | i;
+  wordScratch.resize(words.size());
+  for (int shift = indexBits; shift < indexBits + keyBits; shift += 8) {
+    std::array<uint32_t, 256> count{};
+    for (uint64_t w : words) ++count[(w >> shift) & 255];
+    uint32_t at = 0;
+    for (uint32_t& c : count) at += std::exchange(c, at);
+    for (uint64_t w : words) wordScratch[count[(w >> shift) & 255]++] = w;
+    words.swap(wordScratch);
+  }
+  const uint64_t indexMask = (uint64_t{1} << indexBits) - 1;
+  scratch.resize(v.size());
+  for (size_t i = 0; i < v.size(); ++i) scratch[i] = v[words[i] & indexMask];
+  v.swap(scratch);
+}
+
 // The collider's own object, and its body's object when the body sits on a parent.
 void TellSide(Collider& self, Collider& other, bool trigger, bool enter) {
   Rigidbody* rb = self.attachedRigidbody();
@@ -40,7 +77,9 @@ void TellSide(Collider& self, Collider& other, bool trigger, bool enter) {
 void Physics::Step() {
   SyncTransforms();
   // Contacts of colliders that left the world since the last step end here.
-  std::vector<Contact> left, before;
+  std::vector<Contact> left;
+  std::vector<Contact>& before = previous_;
+  before.clear();
   if (departed_.empty()) {
     before.swap(contacts_);
   } else {
@@ -52,7 +91,7 @@ void Physics::Step() {
   }
 
   // Merge the pairs touching now with those of the last step; only new ones need handles.
-  std::vector<Touch> now = FindTouching();
+  const std::vector<Touch>& now = FindTouching();
   std::vector<Contact> ended, entered;
   contacts_.reserve(now.size());
   size_t i = 0, j = 0;
@@ -79,42 +118,36 @@ void Physics::Step() {
   for (const Contact& c : entered) Deliver(c, true);
 }
 
-std::vector<Physics::Touch> Physics::FindTouching() {
-  std::vector<Touch> now;
+const std::vector<Physics::Touch>& Physics::FindTouching() {
+  sweep_.Begin();
   for (size_t i = 0; i < slots_.size(); ++i) {
-    Body& a = slots_[i];
-    if (!a.collider || a.collider->isDestroying()) continue;
-    Rigidbody* aBody = a.rigidbody.Get();
-    if (!a.trigger && !aBody) continue;  // static bodies only wait to be found
-    if (++stamp_ == 0) {
-      for (Body& b : slots_) b.stamp = 0;
-      stamp_ = 1;
-    }
-    const uint32_t stamp = stamp_;
-    const Object* aOwner = Owner(*a.collider, aBody);
-    auto visit = [&](const collision::BroadPhase::List& list) {
-      for (const auto& e : list) {
-        if (e.slot == static_cast<int>(i) || !a.bounds.Overlaps(e.box)) continue;
-        Body& b = slots_[e.slot];
-        if (b.stamp == stamp) continue;
-        b.stamp = stamp;
-        if (b.collider->isDestroying()) continue;
-        Rigidbody* bBody = b.rigidbody.Get();
-        // A pair whose both sides search the same list is taken by the older one.
-        bool bSearchesToo = b.trigger ? a.trigger : (bBody && !a.trigger);
-        if (bSearchesToo && b.serial < a.serial) continue;
-        if (Owner(*b.collider, bBody) == aOwner) continue;
-        if (!collision::Overlap(a.shape, b.shape)) continue;
-        bool aFirst = a.serial < b.serial;
-        now.push_back({aFirst ? a.serial : b.serial, aFirst ? b.serial : a.serial, a.trigger || b.trigger,
-                       aFirst ? a.collider : b.collider, aFirst ? b.collider : a.collider});
-      }
-    };
-    bodies_.Query(a.bounds, visit);
-    if (a.trigger) triggers_.Query(a.bounds, visit);
+    const Body& b = slots_[i];
+    if (!b.collider || b.collider->isDestroying()) continue;
+    // Triggers search every collider, bodies with a Rigidbody the other bodies; static bodies only wait.
+    sweep_.Add(static_cast<int>(i), b.bounds, b.trigger || b.rigidbody.Get());
   }
-  std::sort(now.begin(), now.end(), [](const Touch& x, const Touch& y) { return x.Key() < y.Key(); });
-  return now;
+  touching_.clear();
+  sweep_.ForEachPair([&](int p, int q) {
+    Body* a = &slots_[p];
+    Body* b = &slots_[q];
+    Rigidbody* aBody = a->rigidbody.Get();
+    Rigidbody* bBody = b->rigidbody.Get();
+    // The side whose search takes the pair tests the shapes against the other; when both search,
+    // the older one takes it.
+    const bool aSearches = a->trigger || (aBody && !b->trigger);
+    const bool bSearches = b->trigger || (bBody && !a->trigger);
+    if (!aSearches || (bSearches && b->serial < a->serial)) {
+      std::swap(a, b);
+      std::swap(aBody, bBody);
+    }
+    if (Owner(*a->collider, aBody) == Owner(*b->collider, bBody)) return;
+    if (!collision::Overlap(a->shape, b->shape)) return;
+    const bool aFirst = a->serial < b->serial;
+    touching_.push_back({aFirst ? a->serial : b->serial, aFirst ? b->serial : a->serial, a->trigger || b->trigger,
+                         aFirst ? a->collider : b->collider, aFirst ? b->collider : a->collider});
+  });
+  SortByKey(touching_, touchScratch_, sortWords_, sortScratch_);
+  return touching_;
 }
 
 void Physics::Deliver(const Contact& contact, bool enter) {

@@ -65,7 +65,7 @@ void Physics::Unregister(Collider& c) {
   if (c.slot_ < 0) return;
   int slot = c.slot_;
   Body& b = slots_[slot];
-  PhaseOf(b).Remove(slot);
+  if (!b.trigger) bodies_.Remove(slot);
   // Its contacts end; the next step tells the exits, if both sides are still alive.
   departed_.push_back(b.serial);
   b = Body{};
@@ -78,7 +78,7 @@ void Physics::Unregister(Collider& c) {
 void Physics::Refresh(Collider& c) {
   Body& b = slots_[c.slot_];
   if (b.trigger != c.isTrigger_) {
-    PhaseOf(b).Remove(c.slot_);
+    if (!b.trigger) bodies_.Remove(c.slot_);
     b.trigger = c.isTrigger_;
   }
   Resync(b);
@@ -103,7 +103,8 @@ void Physics::Resync(Body& b) {
 
 void Physics::Place(Body& b) {
   b.layer = b.collider->gameObject().layer();
-  PhaseOf(b).Set(b.collider->slot_, b.bounds, LayerMask::Of(b.layer).value);
+  // Queries never see triggers; the contact pass takes them from the slots.
+  if (!b.trigger) bodies_.Set(b.collider->slot_, b.bounds, LayerMask::Of(b.layer).value);
 }
 
 // A world pose changes only through a local change somewhere up the chain, or a new parent, which
@@ -137,7 +138,6 @@ void Physics::SyncTransforms() {
     if (rigidbodies) RefreshRigidbody(b);
   }
   if (bodies_.WantsRebuild()) bodies_.Rebuild();
-  if (triggers_.WantsRebuild()) triggers_.Rebuild();
 }
 
 void Physics::PrepareQuery() {

@@ -7,6 +7,7 @@
 #include "engine/physics/broad_phase.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
+#include "engine/physics/pair_sweep.h"
 #include "engine/physics/ray.h"
 
 namespace engine {
@@ -64,6 +65,7 @@ class Physics {
  private:
   friend class Collider;
   friend class Rigidbody;
+  friend struct PhysicsTestAccess;  // holds the contact pass to the search it replaced
 
   struct Link {
     const Transform* transform;
@@ -96,7 +98,6 @@ class Physics {
   void RefreshRigidbody(Body& body);
   void RigidbodiesChanged() { rigidbodiesChanged_ = true; }
   void PrepareQuery();
-  collision::BroadPhase& PhaseOf(const Body& body) { return body.trigger ? triggers_ : bodies_; }
   bool Accepts(const Body& body, LayerMask mask) const;
 
   // A pair touching in this step, before it becomes a Contact.
@@ -106,7 +107,8 @@ class Physics {
     Collider *first, *second;
     uint64_t Key() const { return uint64_t{a} << 32 | b; }
   };
-  std::vector<Touch> FindTouching();
+  // This step's touching pairs, by key.
+  const std::vector<Touch>& FindTouching();
   void Deliver(const Contact& contact, bool enter);
 
   World& world_;
@@ -114,8 +116,11 @@ class Physics {
   std::vector<Body> slots_;
   std::vector<int> freeSlots_;
   collision::BroadPhase bodies_;
-  collision::BroadPhase triggers_;
+  collision::PairSweep sweep_;  // the contact pass's pairs; triggers are only there
+  std::vector<Touch> touching_, touchScratch_;
+  std::vector<uint64_t> sortWords_, sortScratch_;
   std::vector<Contact> contacts_;
+  std::vector<Contact> previous_;  // the last step's contacts while a step merges
   std::vector<uint32_t> departed_;  // serials that left the world since the last step
   uint32_t nextSerial_ = 0;
   uint32_t stamp_ = 0;
