@@ -3,8 +3,6 @@
 // element is drawn there.
 #include "JourneyFixture.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 
 #include "Gameplay/Events/GameLostEvent.h"
@@ -28,15 +26,6 @@ namespace Quorvane::testing {
 namespace {
 
 struct BattlePictures : JourneyFixture {
-  // Each picture is kept under the name given (QUORVANE_KEEP_SCREENSHOTS names a folder to keep them in).
-  void Picture(const std::string& name) {
-    const char* keep = std::getenv("QUORVANE_KEEP_SCREENSHOTS");
-    std::filesystem::path dir = keep ? std::filesystem::path(keep) : h.dataDir();
-    auto& renderer = h.world().Service<engine::Renderer>();
-    renderer.screenshotPath = dir / (name + ".png");
-    h.Step();
-    EXPECT_TRUE(renderer.WriteScreenshot()) << name;
-  }
   engine::Color At(engine::Vector2 screen) {
     return device->ReadPixel(static_cast<int>(screen.x), static_cast<int>(screen.y));
   }

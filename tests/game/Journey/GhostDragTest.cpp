@@ -82,8 +82,9 @@ struct GhostDrag : JourneyFixture {
         if (m == ghost) return false;
     return true;
   }
-  engine::Color Pixel(engine::Vector2 at) {
-    h.Step();
+  // Read from the picture just written.
+  engine::Color Pixel(const std::string& picture, engine::Vector2 at) {
+    Picture(picture);
     return device->ReadPixel(static_cast<int>(at.x), static_cast<int>(at.y));
   }
 };
@@ -93,14 +94,12 @@ TEST_F(GhostDrag, AHeldUnitShowsSeeThroughOverTheMapAndAtFullColourOncePlaced) {
   PlayToMatch();
   struct Kind {
     const char* name;
+    const char* picture;
     std::function<bool(IMapUnit&)> is;
-    float height;
   };
   const Kind kinds[] = {
-      {"building", [](IMapUnit& u) { return dynamic_cast<StructureUnit*>(&u) != nullptr; },
-       HexGraph::GlobalBaseStructureYPosition},
-      {"walking unit", [](IMapUnit& u) { return dynamic_cast<BattleUnit*>(&u) != nullptr; },
-       HexGraph::GlobalCharacterYPosition},
+      {"building", "battle-held-building", [](IMapUnit& u) { return dynamic_cast<StructureUnit*>(&u) != nullptr; }},
+      {"walking unit", "battle-held-walker", [](IMapUnit& u) { return dynamic_cast<BattleUnit*>(&u) != nullptr; }},
   };
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.name);
@@ -117,13 +116,12 @@ TEST_F(GhostDrag, AHeldUnitShowsSeeThroughOverTheMapAndAtFullColourOncePlaced) {
     EXPECT_TRUE(fader->IsGhosted());
     EXPECT_TRUE(AllGhosted(unit, fader->ghostMaterial)) << "every part of the held unit is see-through";
     engine::Vector2 body = OnScreen(unit.transform().position() + engine::Vector3{0, 0.5f, 0});
-    engine::Color ghosted = Pixel(body);
+    engine::Color ghosted = Pixel(kind.picture, body);
 
     Release();
     ASSERT_TRUE(h.StepUntil([&] { return !fader->IsGhosted(); }, h.FramesFor(1))) << "placed, it is solid";
     EXPECT_TRUE(NoneGhosted(unit, fader->ghostMaterial));
-    EXPECT_FALSE(unit.GetComponent<GhostFader>()->IsGhosted());
-    engine::Color solid = Pixel(body);
+    engine::Color solid = Pixel(std::string(kind.picture) + "-placed", body);
     // The ghost's pale wash lifts red over the side's blue body; the placed body is its own blue.
     EXPECT_GT(ghosted.r, solid.r + 0.1f) << "ghosted " << ghosted.r << " solid " << solid.r;
     EXPECT_GT(solid.b, solid.r) << "the placed body shows the player's colour";

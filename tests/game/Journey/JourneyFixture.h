@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "Core/GameData.h"
@@ -57,6 +59,16 @@ struct JourneyFixture : ::testing::Test {
     }
     ASSERT_TRUE(ReachScene(Constants::MenuScene));
     h.Step(h.FramesFor(1));
+  }
+
+  // Each picture is kept under the name given (QUORVANE_KEEP_SCREENSHOTS names a folder to keep them in).
+  void Picture(const std::string& name) {
+    const char* keep = std::getenv("QUORVANE_KEEP_SCREENSHOTS");
+    std::filesystem::path dir = keep ? std::filesystem::path(keep) : h.dataDir();
+    auto& renderer = h.world().Service<engine::Renderer>();
+    renderer.screenshotPath = dir / (name + ".png");
+    h.Step();
+    EXPECT_TRUE(renderer.WriteScreenshot()) << name;
   }
 
   engine::Object* Named(const std::string& name) { return h.world().Find(name); }
