@@ -38,6 +38,7 @@
 #include "engine/messaging/broker.h"
 #include "engine/render/render_device.h"
 #include "engine/render/renderer.h"
+#include "engine/render/world_renderer.h"
 #include "engine/testing/harness.h"
 
 namespace {
@@ -207,6 +208,13 @@ void BM_BattleFrame_Drawn(benchmark::State& state) {
   state.counters["median_us"] = frame;
   state.counters["reference_us"] = reference;
   state.counters["x_reference"] = frame / reference;
+  // How the world was drawn in the last frame: triangles handed over, objects in the still layer,
+  // still triangles drawn again over moving ones, and layers drawn in all.
+  const auto& world = battle.h.world().Service<engine::WorldRenderer>();
+  state.counters["triangles"] = world.stats().triangles;
+  state.counters["layered"] = world.stats().layered;
+  state.counters["redrawn"] = world.stats().redrawn;
+  state.counters["layers"] = world.layerBuilds();
 }
 
 void BM_MenuFrame_Drawn(benchmark::State& state) {

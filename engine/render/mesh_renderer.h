@@ -79,6 +79,11 @@ class MeshRenderer : public Component {
   std::vector<bool> owned_;
   std::vector<std::optional<Saved>> originals_;
   int registryIndex_ = -1;
+  // The world renderer's: place in its registry, and whether the object stands still in its layer.
+  uint32_t serial_ = 0;
+  uint64_t drawnState_ = 0;
+  int stillFrames_ = 0;
+  bool inLayer_ = false;
 };
 
 }  // namespace engine

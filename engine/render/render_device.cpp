@@ -68,6 +68,8 @@ void RenderDevice::Start() {
   life_ = std::make_shared<Life>();
   life_->renderer = renderer_;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   RefreshSize();
 }
 
@@ -183,13 +185,18 @@ Texture RenderDevice::CreateTexture(int width, int height, const std::vector<uin
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  ++uploads_;
+  return Adopt(t, width, height, AllOpaque(rgbaPixels), true);
+}
+
+Texture RenderDevice::Adopt(SDL_Texture* native, int width, int height, bool opaque, bool blended) {
   auto d = std::make_shared<Texture::Data>();
   d->width = width;
   d->height = height;
-  d->native = t;
+  d->native = native;
   d->owner = life_;
-  d->opaque = AllOpaque(rgbaPixels);
-  ++uploads_;
+  d->opaque = opaque;
+  d->blended = blended;
   return Texture(std::move(d));
 }
 
@@ -252,6 +259,18 @@ void RenderDevice::DrawTexture(const Texture& texture, Rect dst, Rect uv, Color 
   if (cut) PopClip();
 }
 
+namespace {
+bool IndicesFit(size_t vertices, std::span<const int> indices) {
+  for (int i : indices) {
+    if (i < 0 || i >= static_cast<int>(vertices)) {
+      Log::Error("Triangle index {0} is outside {1} vertices", i, vertices);
+      return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
 void RenderDevice::DrawGeometry(std::span<const Vertex2D> vertices, std::span<const int> indices,
                                 const Texture* texture) {
   if (clippedOut_ || vertices.empty() || indices.size() < 3) return;
@@ -267,12 +286,7 @@ void RenderDevice::DrawGeometry(std::span<const Vertex2D> vertices, std::span<co
                              SDL_FPoint{v.uv.x, 1 - v.uv.y}};
   }
   int count = static_cast<int>(indices.size() / 3 * 3);
-  for (int i = 0; i < count; ++i) {
-    if (indices[i] < 0 || indices[i] >= static_cast<int>(vertices.size())) {
-      Log::Error("DrawGeometry index {0} is outside {1} vertices", indices[i], vertices.size());
-      return;
-    }
-  }
+  if (!IndicesFit(vertices.size(), indices.first(count))) return;
   if (t) {
     RenderGeometry(t, indices.data(), count);
     return;
@@ -293,6 +307,85 @@ void RenderDevice::DrawGeometry(std::span<const Vertex2D> vertices, std::span<co
     if (run) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     start = end;
   }
+}
+
+namespace {
+// The software renderer rounds each corner toward zero to a whole pixel and draws nothing of a
+// triangle whose rounded corners lie on one line.
+bool DrawsNothing(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+  const float big = 1e8f;
+  for (const SDL_Vertex* v : {&a, &b, &c})
+    if (!(std::abs(v->position.x) < big && std::abs(v->position.y) < big)) return false;
+  auto px = [](float f) { return static_cast<int64_t>(static_cast<int>(f)); };
+  int64_t ax = px(a.position.x), ay = px(a.position.y);
+  return (px(b.position.x) - ax) * (px(c.position.y) - ay) == (px(b.position.y) - ay) * (px(c.position.x) - ax);
+}
+}  // namespace
+
+void RenderDevice::DrawTriangles(std::span<const Vertex2D> vertices, std::span<const int> indices) {
+  if (clippedOut_ || indices.size() < 3) return;
+  const size_t count = indices.size() / 3 * 3;
+  if (!IndicesFit(vertices.size(), indices.first(count))) return;
+  auto corner = [&](int i) {
+    const Vertex2D& v = vertices[i];
+    return SDL_Vertex{SDL_FPoint{v.position.x, FlipY(v.position.y)}, ToSdl(v.color), SDL_FPoint{0, 0}};
+  };
+  // Three corners of their own per triangle: no two triangles share an index, so none pair up.
+  // Opaque triangles are drawn unblended (the software renderer blends each through a scratch surface
+  // of its size); runs of each kind are drawn in turn, so the order stays.
+  scratch_.clear();
+  runEnds_.clear();
+  runOpaque_.clear();
+  for (size_t t = 0; t < count; t += 3) {
+    SDL_Vertex a = corner(indices[t]), b = corner(indices[t + 1]), c = corner(indices[t + 2]);
+    if (software_ && DrawsNothing(a, b, c)) continue;
+    const bool opaque = a.color.a == 255 && b.color.a == 255 && c.color.a == 255;
+    if (runOpaque_.empty() || runOpaque_.back() != opaque) {
+      if (!runOpaque_.empty()) runEnds_.push_back(static_cast<int>(scratch_.size()));
+      runOpaque_.push_back(opaque);
+    }
+    scratch_.insert(scratch_.end(), {a, b, c});
+  }
+  if (scratch_.empty()) return;
+  runEnds_.push_back(static_cast<int>(scratch_.size()));
+  int start = 0;
+  for (size_t r = 0; r < runEnds_.size(); ++r) {
+    if (runOpaque_[r]) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    if (SDL_RenderGeometry(renderer_, nullptr, scratch_.data() + start, runEnds_[r] - start, nullptr, 0) != 0)
+      Log::Error("SDL_RenderGeometry failed: {0}", SDL_GetError());
+    if (runOpaque_[r]) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    start = runEnds_[r];
+  }
+}
+
+Texture RenderDevice::CreateTargetTexture(int width, int height) {
+  SDL_Texture* t = width > 0 && height > 0 ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                               SDL_TEXTUREACCESS_TARGET, width, height)
+                                           : nullptr;
+  if (!t) {
+    Log::Error("Could not create a {0}x{1} target texture: {2}", width, height, SDL_GetError());
+    return {};
+  }
+  // Copied over the frame as it is.
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+  return Adopt(t, width, height, true, false);
+}
+
+bool RenderDevice::BeginTarget(const Texture& texture) {
+  if (onTarget_ || !texture.data_ || texture.data_->owner.lock() != life_ || !texture.data_->native) return false;
+  if (SDL_SetRenderTarget(renderer_, texture.data_->native) != 0) {
+    Log::Error("Could not draw into a texture: {0}", SDL_GetError());
+    return false;
+  }
+  onTarget_ = true;
+  return true;
+}
+
+void RenderDevice::EndTarget() {
+  if (!onTarget_) return;
+  SDL_SetRenderTarget(renderer_, nullptr);
+  onTarget_ = false;
+  ApplyClip();
 }
 
 void RenderDevice::RenderGeometry(SDL_Texture* texture, const int* indices, int count) {

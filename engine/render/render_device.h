@@ -63,6 +63,18 @@ class RenderDevice {
   void DrawGeometry(std::span<const Vertex2D> vertices, std::span<const int> indices,
                     const Texture* texture = nullptr);
 
+  // World triangles, untextured, each drawn on its own: the software renderer would turn a pair that
+  // makes an upright rectangle into a fill, whose edges round differently, so a triangle's pixels would
+  // depend on its neighbour in the list. Triangles it would draw no pixel of are left out.
+  void DrawTriangles(std::span<const Vertex2D> vertices, std::span<const int> indices);
+
+  // Draws into texture (one made by CreateTargetTexture) until EndTarget; the frame otherwise.
+  Texture CreateTargetTexture(int width, int height);
+  bool BeginTarget(const Texture& texture);
+  void EndTarget();
+  // SDL's software renderer, which rounds triangle corners down to whole pixels.
+  bool software() const { return software_; }
+
   // Nested clips intersect; PopClip restores the one before.
   void PushClip(Rect rect);
   void PopClip();
@@ -90,6 +102,7 @@ class RenderDevice {
   void Start();
   void ApplyClip();
   bool Prepare(const Texture& texture);
+  Texture Adopt(SDL_Texture* native, int width, int height, bool opaque, bool blended);
   void RenderGeometry(SDL_Texture* texture, const int* indices, int count);
   float FlipY(float y) const { return static_cast<float>(height_) - y; }
 
@@ -100,7 +113,11 @@ class RenderDevice {
   std::vector<Rect> clips_;
   bool clippedOut_ = false;
   bool ownsVideo_ = false;
+  bool software_ = false;
+  bool onTarget_ = false;
   std::vector<SDL_Vertex> scratch_;
+  std::vector<int> runEnds_;  // DrawTriangles: where each run of one kind ends in scratch_
+  std::vector<bool> runOpaque_;
   int width_ = 0;
   int height_ = 0;
   int uploads_ = 0;

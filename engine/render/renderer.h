@@ -34,6 +34,8 @@ class Renderer {
 
   int AddDrawer(int order, std::function<void(RenderDevice&)> draw);
   void RemoveDrawer(int id);
+  // Whether the drawer is the frame's first, drawing right over the cleared frame.
+  bool DrawsFirst(int id) const { return !drawers_.empty() && drawers_.front()->id == id; }
 
   // One frame's drawing; the Render hook calls it.
   void RenderFrame();

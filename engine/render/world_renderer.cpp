@@ -42,21 +42,26 @@ uint32_t FarFirstKey(float depth) {
   return ~u;
 }
 
-// Stable radix sort on the high 32 bits (three 11-bit passes); equal depths keep their order.
-void SortByHighWord(std::vector<uint64_t>& items, std::vector<uint64_t>& scratch) {
-  scratch.resize(items.size());
-  for (int shift = 32; shift < 64; shift += 11) {
-    uint32_t count[2048] = {};
-    for (uint64_t v : items) ++count[(v >> shift) & 2047];
-    uint32_t sum = 0;
-    for (uint32_t& c : count) {
-      uint32_t n = c;
-      c = sum;
-      sum += n;
-    }
-    for (uint64_t v : items) scratch[count[(v >> shift) & 2047]++] = v;
-    items.swap(scratch);
+constexpr int kSettleFrames = 30;  // still this long before joining the layer
+constexpr int kLayerGap = 60;      // frames at least between layers drawn only to take in newcomers
+constexpr int kSitOutFrames = 300;  // a see-through object that had to be drawn again waits longer
+
+// FNV-1a over what decides an object's triangles. 64 bits: a change that keeps the hash is out of
+// reach in practice.
+struct Hasher {
+  uint64_t h = 1469598103934665603ull;
+  template <class T>
+  void Add(const T& v) {
+    const auto* b = reinterpret_cast<const unsigned char*>(&v);
+    for (size_t i = 0; i < sizeof v; ++i) h = (h ^ b[i]) * 1099511628211ull;
   }
+};
+
+bool Settled(const MeshRenderer& r, int frames) { return r.visible && r.mesh() && frames >= kSettleFrames; }
+
+const Material& SlotMaterial(const std::vector<MaterialRef>& mats, size_t slot) {
+  const MaterialRef& m = mats.empty() ? nullptr : mats[std::min(slot, mats.size() - 1)];
+  return m ? *m : kDefaultMaterial;
 }
 
 float Determinant3(const Matrix4x4& m) {
@@ -75,6 +80,9 @@ WorldRenderer::~WorldRenderer() { renderer_.RemoveDrawer(drawer_); }
 
 void WorldRenderer::Add(MeshRenderer& r) {
   if (r.registryIndex_ >= 0) return;
+  r.serial_ = nextSerial_++;
+  r.drawnState_ = 0;
+  r.stillFrames_ = 0;
   r.registryIndex_ = static_cast<int>(renderers_.size());
   renderers_.push_back(&r);
 }
@@ -86,21 +94,11 @@ void WorldRenderer::Remove(MeshRenderer& r) {
   renderers_.erase(renderers_.begin() + i);
   for (size_t k = i; k < renderers_.size(); ++k) renderers_[k]->registryIndex_ = static_cast<int>(k);
   r.registryIndex_ = -1;
+  layerStale_ = layerStale_ || r.inLayer_;
+  r.inLayer_ = false;
 }
 
-void WorldRenderer::Draw(RenderDevice& device) {
-  Camera* camera = Camera::main(world_);
-  if (!camera) return;
-  Build(*camera);
-  if (!indices_.empty()) device.DrawGeometry(vertices_, indices_);
-}
-
-void WorldRenderer::Build(const Camera& camera) {
-  vertices_.clear();
-  indices_.clear();
-  corners_.clear();
-  order_.clear();
-  stats_ = {};
+WorldRenderer::View WorldRenderer::MakeView(const Camera& camera) const {
   View view;
   view.worldToScreen = camera.worldToScreenMatrix();
   view.width = static_cast<float>(camera.pixelWidth());
@@ -110,25 +108,154 @@ void WorldRenderer::Build(const Camera& camera) {
   view.toLight = -lightDirection.Normalized();
   view.lightRgb = Vector3{lightColor.r, lightColor.g, lightColor.b} * lightIntensity;
   view.ambientRgb = {ambient.r, ambient.g, ambient.b};
+  return view;
+}
+
+void WorldRenderer::Draw(RenderDevice& device) {
+  Camera* camera = Camera::main(world_);
+  if (!camera) return;
+  // The layer replaces the cleared frame, so nothing may be drawn before the world.
+  const bool layered = keepStillLayer && device.software() && renderer_.DrawsFirst(drawer_) && device.clipDepth() == 0;
+  const View view = MakeView(*camera);
+  Hasher state;
+  state.Add(view.worldToScreen);
+  for (float f : {view.width, view.height, view.nearZ, view.farZ}) state.Add(f);
+  state.Add(view.toLight);
+  state.Add(view.lightRgb);
+  state.Add(view.ambientRgb);
+  state.Add(renderer_.background);
+  state.Add(device.width());
+  state.Add(device.height());
+  stats_ = {};
+  if (!layered || !UpdateLayer(device, view, state.h)) {
+    if (!layered && layer_.valid()) DropLayer();
+    Build(*camera);
+    if (!indices_.empty()) device.DrawTriangles(vertices_, indices_);
+    return;
+  }
+  batch_.Clear();
+  for (size_t i = 0; i < renderers_.size(); ++i) {
+    MeshRenderer& r = *renderers_[i];
+    if (r.inLayer_)
+      ++stats_.layered;
+    else if (r.visible && r.mesh_)
+      AddRenderer(r, view, toWorld_[i], batch_);
+  }
+  batch_.Sort();
+  stats_.redrawn = layer_.Merge(batch_, vertices_, indices_, patches_, seeThrough_);
+  if (!seeThrough_.empty()) {
+    // A see-through still object would be drawn again over itself: it leaves the layer for a good
+    // while, and this frame is drawn whole.
+    for (uint32_t serial : seeThrough_) {
+      auto at = std::lower_bound(renderers_.begin(), renderers_.end(), serial,
+                                 [](const MeshRenderer* r, uint32_t s) { return r->serial_ < s; });
+      if (at != renderers_.end() && (*at)->serial_ == serial) (*at)->stillFrames_ = -kSitOutFrames;
+    }
+    DropLayer();
+    Build(*camera);
+    if (!indices_.empty()) device.DrawTriangles(vertices_, indices_);
+    return;
+  }
+  stats_.triangles = static_cast<int>(indices_.size() / 3);
+  layer_.DrawUnder(device);
+  for (const WorldLayer::Patch& p : patches_) {
+    device.PushClip(p.clip);
+    device.DrawTriangles(vertices_, std::span<const int>(indices_).subspan(p.first, p.count));
+    device.PopClip();
+  }
+}
+
+bool WorldRenderer::UpdateLayer(RenderDevice& device, const View& view, uint64_t viewState) {
+  bool stale = layerStale_ || &device != layerDevice_;
+  layerStale_ = false;
+  layerDevice_ = &device;
+  if (viewState != viewState_) {
+    viewState_ = viewState;
+    viewStill_ = 0;
+    stale = true;
+  } else if (viewStill_ < kSettleFrames) {
+    ++viewStill_;
+  }
+  // Each object's state; one in the layer that changed makes the layer stale.
+  int newcomers = 0;
+  toWorld_.resize(renderers_.size());
+  for (size_t i = 0; i < renderers_.size(); ++i) {
+    MeshRenderer& r = *renderers_[i];
+    toWorld_[i] = r.transform().localToWorldMatrix();
+    Hasher h;
+    const bool drawn = r.visible && r.mesh_;
+    if (drawn) {
+      h.Add(r.mesh_.get());
+      h.Add(toWorld_[i]);
+      h.Add(r.depthBias);
+      for (size_t s = 0; s < r.mesh_->subMeshes.size(); ++s) {
+        const Material& m = SlotMaterial(r.materials_, s);
+        Color c = Finish(m.color, r);
+        h.Add(c);
+        h.Add(m.unlit);
+      }
+    }
+    const uint64_t now = drawn ? h.h | 1 : 0;  // never the state of a fresh renderer
+    if (now != r.drawnState_) {
+      r.drawnState_ = now;
+      r.stillFrames_ = std::min(r.stillFrames_, 0);
+      stale = stale || r.inLayer_;
+    } else if (r.stillFrames_ < kSettleFrames) {
+      ++r.stillFrames_;
+    }
+    if (!r.inLayer_ && Settled(r, r.stillFrames_)) ++newcomers;
+  }
+  ++framesSinceLayer_;
+  if (stale) layer_.Drop();
+  if (viewStill_ < kSettleFrames || (layer_.valid() && (newcomers == 0 || framesSinceLayer_ < kLayerGap)))
+    return layer_.valid();
+
+  still_.Clear();
+  int count = 0;
+  for (size_t i = 0; i < renderers_.size(); ++i) {
+    MeshRenderer& r = *renderers_[i];
+    r.inLayer_ = Settled(r, r.stillFrames_);
+    if (!r.inLayer_) continue;
+    ++count;
+    AddRenderer(r, view, toWorld_[i], still_);
+  }
+  still_.Sort();
+  framesSinceLayer_ = 0;
+  if (count > 0 && layer_.Build(device, renderer_.background, still_)) {
+    ++layerBuilds_;
+    return true;
+  }
+  DropLayer();
+  return false;
+}
+
+void WorldRenderer::DropLayer() {
+  layer_.Drop();
+  for (MeshRenderer* r : renderers_) r->inLayer_ = false;
+}
+
+void WorldRenderer::Build(const Camera& camera) {
+  stats_ = {};
+  const View view = MakeView(camera);
+  batch_.Clear();
   for (MeshRenderer* r : renderers_)
-    if (r->visible && r->mesh_) AddRenderer(*r, view);
-  SortByHighWord(order_, sortScratch_);
-  indices_.resize(corners_.size());
+    if (r->visible && r->mesh_) AddRenderer(*r, view, r->transform().localToWorldMatrix(), batch_);
+  batch_.Sort();
+  vertices_.swap(batch_.vertices);
+  indices_.resize(batch_.corners.size());
   int* out = indices_.data();
-  for (uint64_t o : order_) {
-    const int* t = &corners_[3 * static_cast<uint32_t>(o)];
+  for (uint64_t o : batch_.order) {
+    const int* t = &batch_.corners[3 * static_cast<uint32_t>(o)];
     *out++ = t[0];
     *out++ = t[1];
     *out++ = t[2];
   }
-  stats_.triangles = static_cast<int>(order_.size());
+  stats_.triangles = static_cast<int>(batch_.order.size());
 }
 
-void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view) {
+void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view, const Matrix4x4& toWorld, WorldBatch& batch) {
   const Mesh& mesh = *r.mesh_;
-  Matrix4x4 toWorld = r.transform().localToWorldMatrix();
   Matrix4x4 toScreen = view.worldToScreen * toWorld;
-
   // Off the view altogether: one box test instead of every triangle.
   Bounds onScreen = mesh.bounds.Transformed(toScreen);
   Vector3 lo = onScreen.min(), hi = onScreen.max();
@@ -159,10 +286,9 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view) {
   // A mirrored object turns its winding over.
   bool mirrored = Determinant3(toWorld) < 0;
 
-  const auto& mats = r.materials_;
+  uint32_t local = 0;
   for (size_t s = 0; s < mesh.subMeshes.size(); ++s) {
-    MaterialRef mat = mats.empty() ? nullptr : mats[std::min(s, mats.size() - 1)];
-    const Material& m = mat ? *mat : kDefaultMaterial;
+    const Material& m = SlotMaterial(r.materials_, s);
     Color base = Finish(m.color, r);
     if (base.a <= 0) continue;
     remap_.assign(n, -1);
@@ -173,8 +299,8 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view) {
           Vector3 l = lightAt(i);
           c = {std::min(1.0f, c.r * l.x), std::min(1.0f, c.g * l.y), std::min(1.0f, c.b * l.z), c.a};
         }
-        remap_[i] = static_cast<int>(vertices_.size());
-        vertices_.push_back({{screen_[i].x, screen_[i].y}, c, {}});
+        remap_[i] = static_cast<int>(batch.vertices.size());
+        batch.vertices.push_back({{screen_[i].x, screen_[i].y}, c, {}});
       }
       return remap_[i];
     };
@@ -188,9 +314,10 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view) {
       // Front faces run clockwise on a y-up screen: negative signed area.
       float area = (pb.x - pa.x) * (pc.y - pa.y) - (pb.y - pa.y) * (pc.x - pa.x);
       if (mirrored ? area <= 0 : area >= 0) continue;
-      uint64_t number = order_.size();
-      order_.push_back(uint64_t{FarFirstKey((za + zb + zc) * (1.0f / 3) - r.depthBias)} << 32 | number);
-      corners_.insert(corners_.end(), {emit(a), emit(b), emit(c)});
+      uint64_t number = batch.rank.size();
+      batch.order.push_back(uint64_t{FarFirstKey((za + zb + zc) * (1.0f / 3) - r.depthBias)} << 32 | number);
+      batch.rank.push_back(uint64_t{r.serial_} << 32 | local++);
+      batch.corners.insert(batch.corners.end(), {emit(a), emit(b), emit(c)});
     }
   }
 }

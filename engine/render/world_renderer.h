@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "engine/math/color.h"
+#include "engine/math/matrix4x4.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
 #include "engine/render/render_device.h"
+#include "engine/render/world_layer.h"
 
 namespace engine {
 
@@ -19,6 +21,9 @@ class World;
 // away, shaded (ambient plus one directional light, Lambert, per vertex), sorted far to near by the
 // depth of their centres and drawn in one untextured batch. Painter's order has no depth buffer:
 // large faces are split (the tile tops) so that what stands on them sorts in front.
+// On the software renderer, the objects that have stood still for a while (the map) are drawn
+// once into a layer that is copied under the rest each frame (see WorldLayer); the layer is drawn
+// again when the view, the light, the background or one of its objects changes.
 class WorldRenderer {
  public:
   explicit WorldRenderer(World& world);
@@ -39,9 +44,15 @@ class WorldRenderer {
   struct Stats {
     int renderers = 0;  // drawn
     int culled = 0;     // wholly off the view
-    int triangles = 0;  // after culling
+    int triangles = 0;  // after culling; with a layer, those handed to the device this frame
+    int layered = 0;    // renderers in the still layer this frame
+    int redrawn = 0;    // still triangles drawn again over moving ones
   };
   const Stats& stats() const { return stats_; }
+  // Layers drawn since the start, for tests.
+  int layerBuilds() const { return layerBuilds_; }
+  // Whether the software device may keep the still layer.
+  bool keepStillLayer = true;
 
   // The drawer: builds with the main camera and draws.
   void Draw(RenderDevice& device);
@@ -53,19 +64,33 @@ class WorldRenderer {
 
  private:
   struct View;
-  void AddRenderer(MeshRenderer& r, const View& view);
+  View MakeView(const Camera& camera) const;
+  void AddRenderer(MeshRenderer& r, const View& view, const Matrix4x4& toWorld, WorldBatch& batch);
+  // Checks every renderer's state and draws the layer again when it is stale; false when there is none.
+  bool UpdateLayer(RenderDevice& device, const View& view, uint64_t viewState);
+  void DropLayer();
+  std::vector<Matrix4x4> toWorld_;  // per registered renderer, this frame
+  std::vector<uint32_t> seeThrough_;
+  std::vector<WorldLayer::Patch> patches_;
 
   World& world_;
   Renderer& renderer_;
   int drawer_ = 0;
   std::vector<MeshRenderer*> renderers_;
+  uint32_t nextSerial_ = 0;
   std::vector<Vertex2D> vertices_;
   std::vector<int> indices_;
-  std::vector<int> corners_;          // three output vertices per kept triangle
-  std::vector<uint64_t> order_, sortScratch_;  // depth key high, triangle number low
+  WorldBatch batch_, still_;
   std::vector<Vector3> screen_;  // per mesh vertex, reused
   std::vector<int> remap_;       // mesh vertex to output vertex, reused
   Stats stats_;
+  WorldLayer layer_;
+  const RenderDevice* layerDevice_ = nullptr;
+  uint64_t viewState_ = 0;
+  int viewStill_ = 0;
+  int framesSinceLayer_ = 0;
+  bool layerStale_ = false;  // one of its renderers went away
+  int layerBuilds_ = 0;
 };
 
 }  // namespace engine

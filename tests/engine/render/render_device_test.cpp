@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -187,6 +189,40 @@ TEST_F(Device, DrawGeometryRefusesBadIndices) {
   device->DrawGeometry(v, idx);
   EXPECT_TRUE(Near(At(2, 2), kBlack));
   EXPECT_EQ(log.Count(engine::LogLevel::Error, "index 3"), 1);
+}
+
+// The world's triangles, each drawn on its own and those of no pixel left out, give the pixels SDL
+// gives each triangle handed over alone; many slivers and specks round to nothing there.
+TEST(DeviceTriangles, LeavingOutWhatDrawsNothingKeepsEveryPixel) {
+  auto ours = RenderDevice::CreateHeadless(64, 48), plain = RenderDevice::CreateHeadless(64, 48);
+  ours->Clear(kBlack);
+  plain->Clear(kBlack);
+  std::srand(7);
+  auto coord = [](float lo, float hi) { return lo + (hi - lo) * static_cast<float>(std::rand()) / RAND_MAX; };
+  std::vector<Vertex2D> v;
+  std::vector<int> idx;
+  int nothing = 0;
+  for (int t = 0; t < 3000; ++t) {
+    // Mostly specks a pixel or three across, some past the edges (rounding toward zero there).
+    const float size = t % 10 == 0 ? 20.0f : 3.0f;
+    const float x = coord(-4, 68), y = coord(-4, 52);
+    const Color c(coord(0, 1), coord(0, 1), coord(0, 1), t % 3 == 0 ? 0.5f : 1.0f);
+    std::array<SDL_Vertex, 3> alone;
+    for (int k = 0; k < 3; ++k) {
+      const Vertex2D corner{{x + coord(0, size), y + coord(0, size)}, c, {}};
+      idx.push_back(static_cast<int>(v.size()));
+      v.push_back(corner);
+      alone[k] = SDL_Vertex{{corner.position.x, 48 - corner.position.y}, {c.R8(), c.G8(), c.B8(), c.A8()}, {0, 0}};
+    }
+    auto px = [](float f) { return static_cast<long>(static_cast<int>(f)); };
+    const auto &a = alone[0].position, &b = alone[1].position, &d = alone[2].position;
+    nothing += (px(b.x) - px(a.x)) * (px(d.y) - px(a.y)) == (px(b.y) - px(a.y)) * (px(d.x) - px(a.x));
+    SDL_SetRenderDrawBlendMode(plain->native(), c.A8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(plain->native(), nullptr, alone.data(), 3, nullptr, 0);
+  }
+  ours->DrawTriangles(v, idx);
+  EXPECT_GT(nothing, 600);
+  EXPECT_EQ(ours->ReadPixels(), plain->ReadPixels());
 }
 
 TEST(DeviceTextures, PixelTexturesUploadOnceAndMoveBetweenDevices) {
