@@ -41,6 +41,23 @@ GroupState AncestorGroups(const Transform& t) {
   return s;
 }
 
+Rect Intersection(const Rect& a, const Rect& b) {
+  float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
+  float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+  return Rect::MinMax(x0, y0, std::max(x0, x1), std::max(y0, y1));
+}
+
+// Whether something within screen bounds b may put a pixel into a region. Edges go to whole pixels
+// when drawn and clipped, so a region empty after rounding shows nothing, and a pixel's margin
+// keeps what rounding could bring in.
+bool MayShow(const Rect& b, const Rect& region) {
+  if (std::lround(region.xMax()) <= std::lround(region.xMin()) ||
+      std::lround(region.yMax()) <= std::lround(region.yMin()))
+    return false;
+  return !(b.xMax() < region.xMin() - 1 || b.xMin() > region.xMax() + 1 || b.yMax() < region.yMin() - 1 ||
+           b.yMin() > region.yMax() + 1);
+}
+
 }  // namespace
 
 bool ScreenToLocal(const Matrix4x4& m, Vector2 screen, Vector2& local) {
@@ -283,25 +300,44 @@ void CanvasSystem::DrawCanvas(Canvas& canvas, RenderDevice& device) {
       UiDrawContext ctx{device, world_, p->localToWorldMatrix()};
       bounds.push_back(ctx.ScreenBounds(rt->rect()));
     }
-    for (auto it = bounds.rbegin(); it != bounds.rend(); ++it, ++clips) {
-      device.PushClip(*it);
-      masks_.push_back(*it);
-    }
+    for (auto it = bounds.rbegin(); it != bounds.rend(); ++it, ++clips) PushMask(*it, device);
   }
   Matrix4x4 parent = t.parent() ? t.parent()->localToWorldMatrix() : Matrix4x4::Identity();
   DrawNode(t, parent, alpha, canvas.rootCanvas().scaleFactor(), device, true);
-  while (clips-- > 0) {
-    device.PopClip();
-    masks_.pop_back();
-  }
+  while (clips-- > 0) PopMask(device);
+}
+
+void CanvasSystem::PushMask(Rect bounds, RenderDevice& device) {
+  shown_.push_back(Intersection(Shown(device), bounds));
+  masks_.push_back(bounds);
+  device.PushClip(bounds);
+}
+
+void CanvasSystem::PopMask(RenderDevice& device) {
+  device.PopClip();
+  masks_.pop_back();
+  shown_.pop_back();
+}
+
+Rect CanvasSystem::Shown(RenderDevice& device, bool outerOnly) const {
+  size_t n = shown_.size() - (outerOnly && !shown_.empty() ? 1 : 0);
+  if (n > 0) return shown_[n - 1];
+  return {0, 0, static_cast<float>(device.width()), static_cast<float>(device.height())};
 }
 
 void CanvasSystem::DrawGraphic(Graphic& g, UiDrawContext& ctx, RenderDevice& device) {
+  Rect local;
+  const bool bounded = g.DrawnBounds(ctx, local);
+  const Rect drawn = bounded ? ctx.ScreenBounds(local) : Rect{};
   if (!g.maskInverted || masks_.empty()) {
+    // What lies outside the screen or its masks is not drawn at all.
+    if (bounded && !MayShow(drawn, Shown(device))) return;
     g.Draw(ctx);
     return;
   }
-  // The innermost clip is the mask's own rectangle: step out of it and draw the four bands around it.
+  // Inverted, it shows around its mask's hole within the masks further out, even when the hole is off
+  // the screen. The innermost clip is the hole: step out of it and draw the four bands around it,
+  // those the graphic reaches.
   Rect hole = masks_.back();
   device.PopClip();
   float w = static_cast<float>(device.width()), h = static_cast<float>(device.height());
@@ -309,8 +345,10 @@ void CanvasSystem::DrawGraphic(Graphic& g, UiDrawContext& ctx, RenderDevice& dev
   float y0 = std::min(hole.yMin(), h), y1 = std::max(hole.yMax(), 0.0f);
   const Rect bands[] = {Rect::MinMax(0, 0, w, std::max(y0, 0.0f)), Rect::MinMax(0, std::min(y1, h), w, h),
                         Rect::MinMax(0, y0, std::max(x0, 0.0f), y1), Rect::MinMax(std::min(x1, w), y0, w, y1)};
+  const Rect outer = Shown(device, true);
   for (const Rect& band : bands) {
     if (band.width <= 0 || band.height <= 0) continue;
+    if (bounded && !MayShow(drawn, Intersection(band, outer))) continue;
     device.PushClip(band);
     g.Draw(ctx);
     device.PopClip();
@@ -339,17 +377,12 @@ void CanvasSystem::DrawNode(Transform& t, const Matrix4x4& parent, float alpha, 
       for (Graphic* g : parts.graphics)
         if (g->isActiveAndEnabled()) DrawGraphic(*g, ctx, device);
     if (Clips(parts)) {
-      Rect bounds = ctx.ScreenBounds(rt->rect());
-      device.PushClip(bounds);
-      masks_.push_back(bounds);
+      PushMask(ctx.ScreenBounds(rt->rect()), device);
       clip = true;
     }
   }
   for (Transform* c : t.children()) DrawNode(*c, m, alpha, scale, device, false);
-  if (clip) {
-    device.PopClip();
-    masks_.pop_back();
-  }
+  if (clip) PopMask(device);
 }
 
 }  // namespace engine

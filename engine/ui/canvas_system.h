@@ -63,6 +63,11 @@ class CanvasSystem {
   Object* HitCanvas(Canvas& canvas, Vector2 screen);
   void DrawNode(Transform& t, const Matrix4x4& parent, float alpha, float scale, RenderDevice& device, bool isRoot);
   void DrawGraphic(Graphic& g, UiDrawContext& ctx, RenderDevice& device);
+  void PushMask(Rect bounds, RenderDevice& device);
+  void PopMask(RenderDevice& device);
+  // What the screen shows through the masks around what is being drawn, all of them or all but the
+  // innermost.
+  Rect Shown(RenderDevice& device, bool outerOnly = false) const;
   Object* HitNode(Transform& t, const Matrix4x4& parent, bool blocks, Vector2 screen, bool isRoot);
 
   World& world_;
@@ -74,8 +79,10 @@ class CanvasSystem {
   std::optional<Vector2> screenOverride_;
   std::optional<float> dpiOverride_;
   std::vector<RectTransform*> scratch_;
-  // The screen bounds of the masks around what is being drawn, innermost last.
+  // The screen bounds of the masks around what is being drawn, innermost last, and beside each what
+  // is left of the screen inside it and every mask around it.
   std::vector<Rect> masks_;
+  std::vector<Rect> shown_;
   bool updating_ = false;
 };
 

@@ -4,6 +4,11 @@
 
 namespace engine {
 
+bool CutoutImage::DrawnBounds(const UiDrawContext&, Rect& local) const {
+  local = rectTransform().rect();
+  return true;
+}
+
 void CutoutImage::Draw(UiDrawContext& ctx) {
   Color c = DrawColor(ctx);
   if (c.a <= 0 || params.alpha * params.color.a <= 0) return;

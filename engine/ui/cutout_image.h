@@ -11,6 +11,7 @@ class CutoutImage : public Graphic {
   CutoutParams params;
 
   void Draw(UiDrawContext& ctx) override;
+  bool DrawnBounds(const UiDrawContext& ctx, Rect& local) const override;
   // The dimmer's opacity at a point of the rectangle given in uv (0..1 from its lower left).
   float AlphaAt(Vector2 uv) const { return CutoutMask::AlphaAt(params, uv); }
   int rebuildCount() const { return mask_.rebuildCount(); }

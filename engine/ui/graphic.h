@@ -45,6 +45,9 @@ class Graphic : public UIBehaviour {
   bool maskInverted = false;
 
   virtual void Draw(UiDrawContext& ctx) = 0;
+  // A local rectangle holding everything Draw would put on the screen, so a graphic that cannot be
+  // seen is left out; false when it may draw anywhere.
+  virtual bool DrawnBounds(const UiDrawContext& /*ctx*/, Rect& /*local*/) const { return false; }
   // A point in the local rectangle: whether it hits this graphic.
   virtual bool HitTest(Vector2 /*local*/) const { return true; }
 

@@ -17,6 +17,24 @@ bool SolidTexel(const Texture& t, float u, float v) {
   int row = std::clamp(t.height() - 1 - static_cast<int>(v * t.height()), 0, t.height() - 1);
   return (*px)[static_cast<size_t>(row) * t.width() + col] == 0xFFFFFFFFu;
 }
+
+// Whether every texel the uv part touches is opaque white.
+bool SolidPart(const Texture& t, Rect uv) {
+  const std::vector<uint32_t>* px = t.pixels();
+  if (!px || t.width() <= 0 || t.height() <= 0) return false;
+  const float eps = 1e-3f;
+  auto span = [&](float a, float b, int n, int& from, int& to) {
+    from = std::clamp(static_cast<int>(std::floor(std::min(a, b) * n + eps)), 0, n - 1);
+    to = std::clamp(static_cast<int>(std::ceil(std::max(a, b) * n - eps)), from + 1, n);
+  };
+  int x0, x1, y0, y1;
+  span(uv.xMin(), uv.xMax(), t.width(), x0, x1);
+  span(1 - uv.yMax(), 1 - uv.yMin(), t.height(), y0, y1);
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      if ((*px)[static_cast<size_t>(y) * t.width() + x] != 0xFFFFFFFFu) return false;
+  return true;
+}
 }  // namespace
 
 void Image::SetNativeSize() {
@@ -63,6 +81,11 @@ void Image::DrawnRect(Rect& r, Rect& uv) const {
   }
 }
 
+bool Image::DrawnBounds(const UiDrawContext&, Rect& local) const {
+  local = rectTransform().rect();
+  return true;
+}
+
 void Image::Draw(UiDrawContext& ctx) {
   Color c = DrawColor(ctx);
   if (c.a <= 0) return;
@@ -72,6 +95,18 @@ void Image::Draw(UiDrawContext& ctx) {
   }
   Rect r, uv;
   DrawnRect(r, uv);
+  // A stretch of plain opaque white is a filled rectangle: the menu's full-screen backgrounds are
+  // one, and a scaled copy reaching past the screen costs the software renderer a scratch surface
+  // of its whole size.
+  if (sprite_ && !(solid_.texture == sprite_.texture && solid_.uv == uv)) {
+    solid_.texture = sprite_.texture;
+    solid_.uv = uv;
+    solid_.solid = SolidPart(sprite_.texture, uv);
+  }
+  if (sprite_ && solid_.solid) {
+    ctx.DrawQuad(r, c);
+    return;
+  }
   if (sprite_ && ctx.axisAligned() && sprite_.texture.pixels()) {
     // Drawn from a copy at its pixel size with the colour baked in, placed on whole pixels.
     Rect dst = ctx.ScreenBounds(r);

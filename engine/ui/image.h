@@ -31,6 +31,7 @@ class Image : public Graphic, public ILayoutElement {
   void SetNativeSize();
 
   void Draw(UiDrawContext& ctx) override;
+  bool DrawnBounds(const UiDrawContext& ctx, Rect& local) const override;
 
   float minWidth() const override { return 0; }
   float preferredWidth() const override { return sprite_ ? sprite_.pixelSize.x / pixelsPerUnitMultiplier : 0; }
@@ -53,6 +54,12 @@ class Image : public Graphic, public ILayoutElement {
     bool center = false;
     int inset[4] = {};  // solid texels next to the seam: left, bottom, right, top
   } slices_;
+  // Whether the drawn part of the texture is plain opaque white, for that texture and part.
+  struct Solid {
+    Texture texture;
+    Rect uv;
+    bool solid = false;
+  } solid_;
 };
 
 }  // namespace engine

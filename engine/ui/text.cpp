@@ -1,5 +1,6 @@
 #include "engine/ui/text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/world.h"
@@ -74,18 +75,41 @@ float Text::preferredHeight() const {
   return LayoutAt(PixelSize(s), wrap).height / s;
 }
 
+TextLayout& Text::DrawnLayout(float s, float& top) const {
+  Rect r = rectTransform().rect();
+  float wrap = horizontalOverflow == Overflow::Wrap ? r.width * s : 0;
+  TextLayout& layout = CachedLayout(PixelSize(s), wrap);
+  top = r.yMax() - (r.height - layout.height / s) * AnchorFromTop(alignment);
+  return layout;
+}
+
+bool Text::DrawnBounds(const UiDrawContext& ctx, Rect& local) const {
+  Rect r = rectTransform().rect();
+  local = r;
+  if (text_.empty()) return true;
+  float s = ctx.canvasScale > 0 ? ctx.canvasScale : 1;
+  float top = 0;
+  const TextLayout& layout = DrawnLayout(s, top);
+  float w = layout.width / s, h = layout.height / s;
+  float x0 = r.x + (r.width - w) * AnchorX(alignment);
+  float margin = 2.0f * static_cast<float>(fontSize_);
+  local = Rect::MinMax(std::min(r.xMin(), x0) - margin, std::min(r.yMin(), top - h) - margin,
+                       std::max(r.xMax(), x0 + w) + margin, std::max(r.yMax(), top) + margin);
+  return true;
+}
+
 void Text::Draw(UiDrawContext& ctx) {
   if (text_.empty()) return;
   Color base = DrawColor(ctx);
+  // A coloured run's alpha is the base alpha times the run's own: nothing shows when the base is clear.
+  if (base.a <= 0) return;
   float s = ctx.canvasScale > 0 ? ctx.canvasScale : 1;
   int px = PixelSize(s);
   Rect r = rectTransform().rect();
-  float wrap = horizontalOverflow == Overflow::Wrap ? r.width * s : 0;
-  TextLayout& layout = CachedLayout(px, wrap);
+  float top = 0;
+  TextLayout& layout = DrawnLayout(s, top);
   TextRenderer& f = fonts();
-  float blockHeight = layout.height / s;
   float lineStep = layout.lineStep / s;
-  float top = r.yMax() - (r.height - blockHeight) * AnchorFromTop(alignment);
   for (size_t i = 0; i < layout.lines.size(); ++i) {
     TextLine& line = layout.lines[i];
     float x0 = r.x + (r.width - line.width / s) * AnchorX(alignment);

@@ -38,6 +38,8 @@ class Text : public Graphic, public ILayoutElement {
   int PixelSize(float canvasScale) const;
 
   void Draw(UiDrawContext& ctx) override;
+  // The rectangle and the laid-out block, with a margin for glyphs taller or wider than their line.
+  bool DrawnBounds(const UiDrawContext& ctx, Rect& local) const override;
 
   float minWidth() const override { return 0; }
   float preferredWidth() const override;
@@ -46,6 +48,8 @@ class Text : public Graphic, public ILayoutElement {
 
  private:
   float CanvasScale() const;
+  // The layout drawn at a canvas scale, and the top edge of its block in local units.
+  TextLayout& DrawnLayout(float canvasScale, float& top) const;
   // The cached layout; drawing fills in its textures.
   TextLayout& CachedLayout(int pixelSize, float maxWidthPx) const;
   TextRenderer& fonts() const;
