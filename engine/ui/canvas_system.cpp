@@ -332,6 +332,7 @@ void CanvasSystem::DrawGraphic(Graphic& g, UiDrawContext& ctx, RenderDevice& dev
   if (!g.maskInverted || masks_.empty()) {
     // What lies outside the screen or its masks is not drawn at all.
     if (bounded && !MayShow(drawn, Shown(device))) return;
+    ++drawn_;
     g.Draw(ctx);
     return;
   }
@@ -346,13 +347,16 @@ void CanvasSystem::DrawGraphic(Graphic& g, UiDrawContext& ctx, RenderDevice& dev
   const Rect bands[] = {Rect::MinMax(0, 0, w, std::max(y0, 0.0f)), Rect::MinMax(0, std::min(y1, h), w, h),
                         Rect::MinMax(0, y0, std::max(x0, 0.0f), y1), Rect::MinMax(std::min(x1, w), y0, w, y1)};
   const Rect outer = Shown(device, true);
+  bool shown = false;
   for (const Rect& band : bands) {
     if (band.width <= 0 || band.height <= 0) continue;
     if (bounded && !MayShow(drawn, Intersection(band, outer))) continue;
     device.PushClip(band);
     g.Draw(ctx);
     device.PopClip();
+    shown = true;
   }
+  drawn_ += shown ? 1 : 0;
   device.PushClip(hole);
 }
 

@@ -50,6 +50,8 @@ class CanvasSystem {
   std::vector<Canvas*> SortedCanvases() const;
 
   void DrawCanvas(Canvas& canvas, RenderDevice& device);
+  // Graphics drawn so far (those left out as unseen are not counted), for tests.
+  int graphicsDrawn() const { return drawn_; }
 
  private:
   struct Entry {
@@ -84,6 +86,7 @@ class CanvasSystem {
   std::vector<Rect> masks_;
   std::vector<Rect> shown_;
   bool updating_ = false;
+  int drawn_ = 0;
 };
 
 // Local point of a screen point on the plane of a matrix (false when the plane is edge-on).

@@ -11,8 +11,10 @@
 #include "Menu/Deck/DeckMenu.h"
 #include "Menu/TabNavigatorPanel.h"
 #include "engine/render/render_device.h"
+#include "engine/render/font.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 
@@ -134,6 +136,34 @@ TEST_F(MenuScreenshotTest, TheDeckTabKeepsItsCardsInsideItsView) {
   // The chip's dark face between its icon and its number, unclouded by a card frame.
   EXPECT_TRUE(Near({c.x - 40, c.y - 18}, chip, 0.12f));
   EXPECT_TRUE(deck.DeckCards[0]->gameObject().activeInHierarchy());
+}
+
+TEST_F(MenuScreenshotTest, AStandingMenuLeavesOutTheCardsPastTheCarouselAndRendersNoTextAgain) {
+  Given([](GameData& d) {
+    d.IsGameplayTutorialCompleted = d.IsDeckCardUpgradeTutorialCompleted = d.IsBaseUpgradeTutorialCompleted = true;
+  });
+  Enter();
+  ASSERT_TRUE(SettleCarousel());
+  h.Step(h.FramesFor(2));
+  auto& canvases = h.world().Service<engine::CanvasSystem>();
+  auto drawnInAFrame = [&] {
+    const int before = canvases.graphicsDrawn();
+    h.Step();
+    return canvases.graphicsDrawn() - before;
+  };
+  auto& fonts = h.world().Service<engine::TextRenderer>();
+  const int rendered = fonts.renderCount();
+  const int standing = drawnInAFrame();
+  h.Step(60);
+  EXPECT_EQ(fonts.renderCount(), rendered) << "every label is drawn from its cache";
+  EXPECT_EQ(drawnInAFrame(), standing);
+
+  // The first arena is centred; the third lies wholly past the viewport, so hiding it draws no less.
+  ASSERT_EQ(Carousel().CurrentIndex(), 0);
+  Named("ArenaCard_2")->SetActive(false);
+  EXPECT_EQ(drawnInAFrame(), standing);
+  Named("Coins")->SetActive(false);
+  EXPECT_LT(drawnInAFrame(), standing) << "what is seen counts";
 }
 
 }  // namespace
