@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "Core/GameData.h"
@@ -46,8 +47,9 @@ struct JourneyFixture : ::testing::Test {
   }
   GameData& Data() { return *LocalDB::Instance->GameData(); }
 
-  // Boots into the menu; the guided first match already played when asked.
-  void BootToMenu(bool firstMatchDone) {
+  // Boots into the menu; the guided first match already played when asked, and the record changed
+  // as given before the menu reads it.
+  void BootToMenu(bool firstMatchDone, const std::function<void(GameData&)>& given = {}) {
     h.world().LoadSceneNow(GameLauncher::BootScene);
     h.Step();
     ASSERT_NE(LocalDB::Instance, nullptr);
@@ -55,8 +57,9 @@ struct JourneyFixture : ::testing::Test {
       Data().IsGameplayTutorialCompleted = true;
       Data().IsDeckCardUpgradeTutorialCompleted = true;
       Data().IsBaseUpgradeTutorialCompleted = true;
-      LocalDB::Instance->SaveGameData();
     }
+    if (given) given(Data());
+    if (firstMatchDone || given) LocalDB::Instance->SaveGameData();
     ASSERT_TRUE(ReachScene(Constants::MenuScene));
     h.Step(h.FramesFor(1));
   }
