@@ -120,32 +120,31 @@ void Physics::Step() {
 
 const std::vector<Physics::Touch>& Physics::FindTouching() {
   sweep_.Begin();
+  peers_.resize(slots_.size());
   for (size_t i = 0; i < slots_.size(); ++i) {
     const Body& b = slots_[i];
     if (!b.collider || b.collider->isDestroying()) continue;
+    const Rigidbody* rb = b.rigidbody.Get();
+    peers_[i] = {Owner(*b.collider, rb), b.serial, b.trigger, rb != nullptr};
     // Triggers search every collider, bodies with a Rigidbody the other bodies; static bodies only wait.
-    sweep_.Add(static_cast<int>(i), b.bounds, b.trigger || b.rigidbody.Get());
+    sweep_.Add(static_cast<int>(i), b.bounds, b.trigger || rb);
   }
   touching_.clear();
-  sweep_.ForEachPair([&](int p, int q) {
-    Body* a = &slots_[p];
-    Body* b = &slots_[q];
-    Rigidbody* aBody = a->rigidbody.Get();
-    Rigidbody* bBody = b->rigidbody.Get();
+  for (const auto& [p, q] : sweep_.Pairs()) {
+    const Peer& x = peers_[p];
+    const Peer& y = peers_[q];
+    if (x.owner == y.owner) continue;
     // The side whose search takes the pair tests the shapes against the other; when both search,
     // the older one takes it.
-    const bool aSearches = a->trigger || (aBody && !b->trigger);
-    const bool bSearches = b->trigger || (bBody && !a->trigger);
-    if (!aSearches || (bSearches && b->serial < a->serial)) {
-      std::swap(a, b);
-      std::swap(aBody, bBody);
-    }
-    if (Owner(*a->collider, aBody) == Owner(*b->collider, bBody)) return;
-    if (!collision::Overlap(a->shape, b->shape)) return;
-    const bool aFirst = a->serial < b->serial;
-    touching_.push_back({aFirst ? a->serial : b->serial, aFirst ? b->serial : a->serial, a->trigger || b->trigger,
-                         aFirst ? a->collider : b->collider, aFirst ? b->collider : a->collider});
-  });
+    const bool xSearches = x.trigger || (x.body && !y.trigger);
+    const bool ySearches = y.trigger || (y.body && !x.trigger);
+    const bool xTakes = xSearches && !(ySearches && y.serial < x.serial);
+    if (!collision::Overlap(slots_[xTakes ? p : q].shape, slots_[xTakes ? q : p].shape)) continue;
+    const bool xFirst = x.serial < y.serial;
+    const int first = xFirst ? p : q, second = xFirst ? q : p;
+    touching_.push_back({peers_[first].serial, peers_[second].serial, x.trigger || y.trigger, slots_[first].collider,
+                         slots_[second].collider});
+  }
   SortByKey(touching_, touchScratch_, sortWords_, sortScratch_);
   return touching_;
 }

@@ -81,13 +81,48 @@ void PairSweep::Order() {
     if (budget == 0) sorted = false;
   }
   if (!sorted) std::sort(order_.begin(), order_.end(), [](const Entry& a, const Entry& b) { return a.lo < b.lo; });
+}
 
-  sorted_.resize(n);
+void PairSweep::Lay() {
+  const size_t n = order_.size();
+  for (auto* v : {&lo_, &hi_, &crossLo_, &crossHi_, &upLo_, &upHi_}) v->resize(n);
+  search_.resize(n);
+  hit_.resize(n);
   for (size_t i = 0; i < n; ++i) {
-    const int slot = order_[i].slot;
-    const Aabb& b = boxes_[slot];
-    sorted_[i] = {order_[i].lo, axis_ == 0 ? b.max.x : b.max.z, slot, searches_[slot] != 0, b};
+    const Aabb& b = boxes_[order_[i].slot];
+    const bool alongX = axis_ == 0;
+    lo_[i] = order_[i].lo;
+    hi_[i] = alongX ? b.max.x : b.max.z;
+    crossLo_[i] = alongX ? b.min.z : b.min.x;
+    crossHi_[i] = alongX ? b.max.z : b.max.x;
+    upLo_[i] = b.min.y;
+    upHi_[i] = b.max.y;
+    search_[i] = searches_[order_[i].slot];
   }
+}
+
+const std::vector<std::pair<int, int>>& PairSweep::Pairs() {
+  Order();
+  Lay();
+  pairs_.clear();
+  const size_t n = order_.size();
+  const float *lo = lo_.data(), *hi = hi_.data(), *crossLo = crossLo_.data(), *crossHi = crossHi_.data();
+  const float *upLo = upLo_.data(), *upHi = upHi_.data();
+  const int32_t* search = search_.data();
+  int32_t* hit = hit_.data();
+  for (size_t i = 0; i < n; ++i) {
+    // The boxes that start along the axis before this one ends; the test of each is the same
+    // straight run of compares, which the compiler can do several at a time.
+    const size_t end = std::upper_bound(lo + i + 1, lo + n, hi[i]) - lo;
+    const float aLo = lo[i], aCrossLo = crossLo[i], aCrossHi = crossHi[i], aUpLo = upLo[i], aUpHi = upHi[i];
+    const int32_t aSearch = search[i];
+    for (size_t j = i + 1; j < end; ++j)
+      hit[j] = (aSearch | search[j]) & (crossLo[j] <= aCrossHi) & (aCrossLo <= crossHi[j]) & (upLo[j] <= aUpHi) &
+               (aUpLo <= upHi[j]) & (aLo <= hi[j]);
+    for (size_t j = i + 1; j < end; ++j)
+      if (hit[j]) pairs_.emplace_back(order_[i].slot, order_[j].slot);
+  }
+  return pairs_;
 }
 
 }  // namespace engine::collision

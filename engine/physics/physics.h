@@ -117,6 +117,13 @@ class Physics {
   std::vector<int> freeSlots_;
   collision::BroadPhase bodies_;
   collision::PairSweep sweep_;  // the contact pass's pairs; triggers are only there
+  // What the contact pass asks of each slot, taken once a step.
+  struct Peer {
+    const Object* owner;  // the body's object, or the collider's own
+    uint32_t serial;
+    bool trigger, body;
+  };
+  std::vector<Peer> peers_;
   std::vector<Touch> touching_, touchScratch_;
   std::vector<uint64_t> sortWords_, sortScratch_;
   std::vector<Contact> contacts_;
