@@ -36,6 +36,7 @@
 #include "engine/core/scene.h"
 #include "engine/di/scope.h"
 #include "engine/messaging/broker.h"
+#include "engine/fx/particles.h"
 #include "engine/render/render_device.h"
 #include "engine/render/renderer.h"
 #include "engine/render/world_renderer.h"
@@ -215,6 +216,12 @@ void BM_BattleFrame_Drawn(benchmark::State& state) {
   state.counters["layered"] = world.stats().layered;
   state.counters["redrawn"] = world.stats().redrawn;
   state.counters["layers"] = world.layerBuilds();
+  // The particles of the last frame and the screen pixels they cover.
+  double covered = 0;
+  const auto& quads = battle.h.world().Service<engine::Particles>().quads();
+  for (const auto& q : quads) covered += q.rect.width * q.rect.height;
+  state.counters["particles"] = static_cast<double>(quads.size());
+  state.counters["particle_px"] = covered;
 }
 
 void BM_MenuFrame_Drawn(benchmark::State& state) {

@@ -105,10 +105,14 @@ float RenderDevice::dpi() const {
   return diagonal * pixelsPerPoint();
 }
 
-void RenderDevice::Clear(Color color) {
+void RenderDevice::BeginFrame() {
   RefreshSize();
   clips_.clear();
   ApplyClip();
+}
+
+void RenderDevice::Clear(Color color) {
+  BeginFrame();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, color.R8(), color.G8(), color.B8(), color.A8());
   SDL_RenderClear(renderer_);

@@ -52,6 +52,8 @@ class RenderDevice {
   void RefreshSize();
 
   void Clear(Color color);
+  // What a frame's start needs but the clear: the size read again, no clips.
+  void BeginFrame();
   void Present();
 
   void FillRect(Rect rect, Color color);

@@ -18,11 +18,11 @@ Renderer::~Renderer() {
 
 void Renderer::SetDevice(std::unique_ptr<RenderDevice> device) { device_ = std::move(device); }
 
-int Renderer::AddDrawer(int order, std::function<void(RenderDevice&)> draw) {
+int Renderer::AddDrawer(int order, std::function<void(RenderDevice&)> draw, bool clears) {
   int id = nextId_++;
   auto at = std::upper_bound(drawers_.begin(), drawers_.end(), order,
                              [](int o, const std::shared_ptr<Drawer>& d) { return o < d->order; });
-  drawers_.insert(at, std::make_shared<Drawer>(Drawer{id, order, std::move(draw)}));
+  drawers_.insert(at, std::make_shared<Drawer>(Drawer{id, order, std::move(draw), clears}));
   return id;
 }
 
@@ -36,9 +36,12 @@ void Renderer::RemoveDrawer(int id) {
 void Renderer::RenderFrame() {
   if (!device_) return;
   RenderDevice& d = *device_;
-  d.Clear(background);
   // A drawer may add or remove drawers; this frame draws the ones there at its start.
   auto frame = drawers_;
+  if (frame.empty() || !frame.front()->clears)
+    d.Clear(background);
+  else
+    d.BeginFrame();
   for (auto& drawer : frame) {
     if (drawer->removed) continue;
     int depth = d.clipDepth();

@@ -32,7 +32,8 @@ class Renderer {
   void SetDevice(std::unique_ptr<RenderDevice> device);
   RenderDevice* device() const { return device_.get(); }
 
-  int AddDrawer(int order, std::function<void(RenderDevice&)> draw);
+  // A drawer that clears says it clears the frame to background itself when it is the first.
+  int AddDrawer(int order, std::function<void(RenderDevice&)> draw, bool clears = false);
   void RemoveDrawer(int id);
   // Whether the drawer is the frame's first, drawing right over the cleared frame.
   bool DrawsFirst(int id) const { return !drawers_.empty() && drawers_.front()->id == id; }
@@ -52,6 +53,7 @@ class Renderer {
     int id;
     int order;
     std::function<void(RenderDevice&)> draw;
+    bool clears = false;
     bool removed = false;
   };
 

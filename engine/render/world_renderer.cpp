@@ -73,7 +73,7 @@ float Determinant3(const Matrix4x4& m) {
 }  // namespace
 
 WorldRenderer::WorldRenderer(World& world) : world_(world), renderer_(world.Service<Renderer>()) {
-  drawer_ = renderer_.AddDrawer(DrawOrder::World3D, [this](RenderDevice& d) { Draw(d); });
+  drawer_ = renderer_.AddDrawer(DrawOrder::World3D, [this](RenderDevice& d) { Draw(d); }, true);
 }
 
 WorldRenderer::~WorldRenderer() { renderer_.RemoveDrawer(drawer_); }
@@ -112,11 +112,23 @@ WorldRenderer::View WorldRenderer::MakeView(const Camera& camera) const {
 }
 
 void WorldRenderer::Draw(RenderDevice& device) {
+  // Drawn first, the world clears the frame itself, which a frame over the layer does not need.
   Camera* camera = Camera::main(world_);
+  if (camera && DrawOverLayer(device, *camera)) return;
+  if (renderer_.DrawsFirst(drawer_)) device.Clear(renderer_.background);
   if (!camera) return;
-  // The layer replaces the cleared frame, so nothing may be drawn before the world.
+  Build(*camera);
+  if (!indices_.empty()) device.DrawTriangles(vertices_, indices_);
+}
+
+bool WorldRenderer::DrawOverLayer(RenderDevice& device, const Camera& camera) {
+  // The layer replaces the whole frame, so nothing may be drawn before the world.
   const bool layered = keepStillLayer && device.software() && renderer_.DrawsFirst(drawer_) && device.clipDepth() == 0;
-  const View view = MakeView(*camera);
+  if (!layered) {
+    if (layer_.valid()) DropLayer();
+    return false;
+  }
+  const View view = MakeView(camera);
   Hasher state;
   state.Add(view.worldToScreen);
   for (float f : {view.width, view.height, view.nearZ, view.farZ}) state.Add(f);
@@ -127,12 +139,7 @@ void WorldRenderer::Draw(RenderDevice& device) {
   state.Add(device.width());
   state.Add(device.height());
   stats_ = {};
-  if (!layered || !UpdateLayer(device, view, state.h)) {
-    if (!layered && layer_.valid()) DropLayer();
-    Build(*camera);
-    if (!indices_.empty()) device.DrawTriangles(vertices_, indices_);
-    return;
-  }
+  if (!UpdateLayer(device, view, state.h)) return false;
   batch_.Clear();
   for (size_t i = 0; i < renderers_.size(); ++i) {
     MeshRenderer& r = *renderers_[i];
@@ -152,9 +159,7 @@ void WorldRenderer::Draw(RenderDevice& device) {
       if (at != renderers_.end() && (*at)->serial_ == serial) (*at)->stillFrames_ = -kSitOutFrames;
     }
     DropLayer();
-    Build(*camera);
-    if (!indices_.empty()) device.DrawTriangles(vertices_, indices_);
-    return;
+    return false;
   }
   stats_.triangles = static_cast<int>(indices_.size() / 3);
   layer_.DrawUnder(device);
@@ -163,6 +168,7 @@ void WorldRenderer::Draw(RenderDevice& device) {
     device.DrawTriangles(vertices_, std::span<const int>(indices_).subspan(p.first, p.count));
     device.PopClip();
   }
+  return true;
 }
 
 bool WorldRenderer::UpdateLayer(RenderDevice& device, const View& view, uint64_t viewState) {

@@ -65,6 +65,8 @@ class WorldRenderer {
  private:
   struct View;
   View MakeView(const Camera& camera) const;
+  // The frame from the still layer and what moves over it; false, with nothing drawn, when there is none.
+  bool DrawOverLayer(RenderDevice& device, const Camera& camera);
   void AddRenderer(MeshRenderer& r, const View& view, const Matrix4x4& toWorld, WorldBatch& batch);
   // Checks every renderer's state and draws the layer again when it is stale; false when there is none.
   bool UpdateLayer(RenderDevice& device, const View& view, uint64_t viewState);
