@@ -162,6 +162,8 @@ bool WorldRenderer::DrawOverLayer(RenderDevice& device, const Camera& camera) {
     return false;
   }
   stats_.triangles = static_cast<int>(indices_.size() / 3);
+  // Most of the world moving (or drawn twice at the runs' edges): drawing it whole is cheaper.
+  if (stats_.triangles * 5 > (batch_.size() + layer_.triangles()) * 4) return false;
   layer_.DrawUnder(device);
   for (const WorldLayer::Patch& p : patches_) {
     device.PushClip(p.clip);
