@@ -1,15 +1,18 @@
-// The unit and projectile readers, fed the body of a unit file or a projectile file.
+// The unit, model and projectile readers, fed the body of a unit file or a projectile file.
 #include "FuzzInput.h"
 #include "Gameplay/Units/BaseUnitProps.h"
 #include "Gameplay/Units/BattleUnitProps.h"
 #include "Gameplay/Units/Projectiles/ProjectileProps.h"
 #include "Gameplay/Units/StructureUnitProps.h"
+#include "Gameplay/Units/UnitModel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Quiet();
   auto j = fuzz::Parse(data, size);
   if (!j || !j->is_object()) return 0;
   using namespace Quorvane;
+  if (auto model = j->find("Model"); model != j->end())
+    if (auto m = UnitModel::FromJson(*model, "fuzz.json")) m->Top();
   if (!j->contains("Props")) {
     ProjectileProps::FromJson(*j, "fuzz.json");
     return 0;

@@ -196,6 +196,15 @@ Mesh MakeCapsule(float radius, float height, int segments, int capRings) {
   return b.Finish();
 }
 
+Mesh MakeCone(float radius, float height, int segments) {
+  Builder b("Cone");
+  // The side's normal leans up by the slope; the tip ring repeats one point with each segment's normal.
+  Vector3 side = Vector3(height, radius, 0).Normalized();
+  b.Revolve({{0, height / 2, side.x, side.y}, {radius, -height / 2, side.x, side.y}}, segments);
+  b.Cap(radius, -height / 2, false, segments);
+  return b.Finish();
+}
+
 std::shared_ptr<const Mesh> PrimitiveMesh(PrimitiveType type) {
   // Immutable once made; function-local statics are built once even with threads.
   static const std::array<std::shared_ptr<const Mesh>, 5> cache = {

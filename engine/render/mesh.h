@@ -48,5 +48,7 @@ Mesh MakeBox(Vector3 size);
 Mesh MakeSphere(float radius, int segments = 16, int rings = 10);
 Mesh MakeCylinder(float radius, float height, int segments = 16);
 Mesh MakeCapsule(float radius, float height, int segments = 16, int capRings = 4);
+// Base disc of the radius at -height/2, tip at +height/2; four segments make a pyramid.
+Mesh MakeCone(float radius, float height, int segments = 16);
 
 }  // namespace engine

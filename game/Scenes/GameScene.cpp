@@ -175,7 +175,7 @@ void GameScene::Build(engine::Scene& scene) {
   refs._projectilesParent = &projectilesParent.transform();
   if (roster) {
     for (const char* reference : {"PlayerBase", "AIBase"})
-      refs._baseUnitTemplates[reference] = BaseUnitFactory::DefaultTemplate(roster->Base(), reference);
+      refs._baseUnitTemplates[reference] = BaseUnitFactory::DefaultTemplate(roster->Base(), reference, roster->BaseModel());
   }
   // The computer opponent's holder (its live brain is set at match set-up) and the end-of-match screens.
   auto& aiManager = scene.CreateObject("AIManager").AddComponent<AIManager>();

@@ -125,14 +125,16 @@ std::string BattleSceneBuilder::StartProblem() const {
 void BattleSceneBuilder::AddBattlePool(bool isPlayer, const std::string& id) {
   const BattleUnitProps* props = Roster ? Roster->Battle(id) : nullptr;
   if (!props || !_battleUnitPoolFactory) return;
-  if (BattleUnitPool* pool = _battleUnitPoolFactory->Create(isPlayer, BattleUnitTemplate::Make(id, *props)))
+  auto prefab = BattleUnitTemplate::Make(id, *props, Roster->Model(id));
+  if (BattleUnitPool* pool = _battleUnitPoolFactory->Create(isPlayer, prefab))
     _battleUnitPools.push_back(pool);
 }
 
 void BattleSceneBuilder::AddStructurePool(bool isPlayer, const std::string& id, int level) {
   const StructureUnitProps* props = Roster ? Roster->Structure(id) : nullptr;
   if (!props || !_structureUnitPoolFactory) return;
-  if (StructureUnitPool* pool = _structureUnitPoolFactory->Create(isPlayer, StructureUnitTemplate::Make(id, *props), level))
+  auto prefab = StructureUnitTemplate::Make(id, *props, Roster->Model(id));
+  if (StructureUnitPool* pool = _structureUnitPoolFactory->Create(isPlayer, prefab, level))
     _structureUnitPools.push_back(pool);
 }
 

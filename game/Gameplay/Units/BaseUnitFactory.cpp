@@ -1,5 +1,7 @@
 #include "Gameplay/Units/BaseUnitFactory.h"
 
+#include <algorithm>
+
 #include "Core/Utils/Constants.h"
 #include "Gameplay/Hexagon/Graph/HexGraph.h"
 #include "Gameplay/Units/BaseUnit.h"
@@ -40,11 +42,11 @@ const engine::Template* BaseUnitFactory::Find(const std::string& reference) cons
   return it == _templates.end() ? nullptr : &it->second;
 }
 
-engine::Template BaseUnitFactory::DefaultTemplate(const BaseUnitProps& props, std::string name) {
+engine::Template BaseUnitFactory::DefaultTemplate(const BaseUnitProps& props, std::string name, const UnitModel& model) {
   auto player = engine::MakeMaterial("PlayerBaseUnit", engine::Color::FromBytes(63, 110, 200));
   auto enemy = engine::MakeMaterial("AIBaseUnit", engine::Color::FromBytes(200, 70, 60));
   auto ground = engine::MakeMaterial("BaseUnitGround", engine::Color::FromBytes(150, 140, 120));
-  return engine::Template{name, [props, player, enemy, ground](engine::Object& root) {
+  return engine::Template{name, [props, model, player, enemy, ground](engine::Object& root) {
                             engine::World& world = root.world();
                             root.setTag(Constants::TagBase);
                             // Made at building height over its marker, so the ray of its enabling
@@ -60,10 +62,16 @@ engine::Template BaseUnitFactory::DefaultTemplate(const BaseUnitProps& props, st
                             };
                             // The first child is the ground plate.
                             make("Ground", engine::PrimitiveType::Cylinder, ground, {0, -0.5f, 0}, {4.5f, 0.1f, 4.5f});
-                            engine::Object& mine = make("PlayerBuilding", engine::PrimitiveType::Box, player,
-                                                        {0, 1, 0}, {3, 2.4f, 3});
-                            engine::Object& theirs = make("EnemyBuilding", engine::PrimitiveType::Box, enemy,
-                                                          {0, 1, 0}, {3, 2.4f, 3});
+                            // Each side's copy, standing on the plate's top.
+                            auto building = [&](const char* n, const engine::MaterialRef& m) -> engine::Object& {
+                              if (model.Empty()) return make(n, engine::PrimitiveType::Box, m, {0, 1, 0}, {3, 2.4f, 3});
+                              engine::Object& o = world.CreateObject(n, &root.transform());
+                              o.transform().setLocalPosition({0, -0.4f, 0});
+                              model.Build(o, m);
+                              return o;
+                            };
+                            engine::Object& mine = building("PlayerBuilding", player);
+                            engine::Object& theirs = building("EnemyBuilding", enemy);
                             engine::Object& muzzle = world.CreateObject("ProjectilePoint", &root.transform());
                             muzzle.transform().setLocalPosition({0, 2.6f, 0});
                             engine::Object& cut = world.CreateObject("NavCut", &root.transform());
@@ -76,6 +84,8 @@ engine::Template BaseUnitFactory::DefaultTemplate(const BaseUnitProps& props, st
                             if (props.CanAreaDamage) root.AddComponent<AreaDamage>();
                             auto& unit = root.AddComponent<BaseUnit>();
                             unit._baseUnitProps = props;
+                            if (!model.Empty())
+                              unit._healthBarOffset.y = std::max(unit._healthBarOffset.y, model.Top() - 0.1f);
                             unit.PlayerBuilding = &mine;
                             unit.EnemyBuilding = &theirs;
                             unit._projectilePoint = &muzzle;

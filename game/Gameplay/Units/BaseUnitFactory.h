@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 
+#include "Gameplay/Units/UnitModel.h"
 #include "engine/core/world.h"
 #include "engine/di/scope.h"
 #include "engine/math/quaternion.h"
@@ -28,9 +29,9 @@ class BaseUnitFactory {
                    engine::Quaternion rotation) const;
   const engine::Template* Find(const std::string& reference) const;
 
-  // A headquarters of plain shapes over the given data: a building model per side, a muzzle and
-  // a navigation cut of its footprint.
-  static engine::Template DefaultTemplate(const BaseUnitProps& props, std::string name);
+  // A headquarters over the given data: its model once per side (a plain box without one), a muzzle
+  // and a navigation cut of its footprint.
+  static engine::Template DefaultTemplate(const BaseUnitProps& props, std::string name, const UnitModel& model = {});
 
  private:
   engine::Resolver _resolver;

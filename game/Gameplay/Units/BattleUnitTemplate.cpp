@@ -1,5 +1,7 @@
 #include "Gameplay/Units/BattleUnitTemplate.h"
 
+#include <algorithm>
+
 #include "Core/Utils/Constants.h"
 #include "Gameplay/GhostFaderSystem/GhostFader.h"
 #include "Gameplay/Units/Animations/BattleUnitAnimationController.h"
@@ -19,18 +21,23 @@
 
 namespace Quorvane {
 
-engine::Template BattleUnitTemplate::Make(const std::string& id, const BattleUnitProps& props, bool canShowLogs) {
+engine::Template BattleUnitTemplate::Make(const std::string& id, const BattleUnitProps& props, const UnitModel& model,
+                                          bool canShowLogs) {
   auto look = engine::MakeMaterial("Unit", engine::Color::White());
   auto shadowLook = engine::MakeMaterial("BlobShadow", engine::Color(0, 0, 0, 0.35f), true);
-  return engine::Template{id, [id, props, canShowLogs, look, shadowLook](engine::Object& root) {
+  return engine::Template{id, [id, props, model, canShowLogs, look, shadowLook](engine::Object& root) {
     root.setTag(Constants::TagBattleUnit);
     engine::Scene& scene = root.scene();
 
-    // The model first: the animator moves the first child.
-    engine::Object& model = scene.CreateObject("Model", &root.transform());
-    model.transform().setLocalPosition({0, kBodyHeight / 2, 0});
-    model.transform().setLocalScale({kBodyRadius * 2, kBodyHeight / 2, kBodyRadius * 2});
-    model.AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Capsule, look);
+    // The model first: the animator moves the first child. A kind's own parts stand on the feet.
+    engine::Object& body = scene.CreateObject("Model", &root.transform());
+    if (model.Empty()) {
+      body.transform().setLocalPosition({0, kBodyHeight / 2, 0});
+      body.transform().setLocalScale({kBodyRadius * 2, kBodyHeight / 2, kBodyRadius * 2});
+      body.AddComponent<engine::MeshRenderer>(engine::PrimitiveType::Capsule, look);
+    } else {
+      model.Build(body, look);
+    }
 
     engine::Object& shadow = scene.CreateObject(BattleUnit::kBlobShadowName, &root.transform());
     shadow.transform().setLocalPosition({0, 0.02f, 0});
@@ -43,10 +50,10 @@ engine::Template BattleUnitTemplate::Make(const std::string& id, const BattleUni
 
     // The body reaches a little below the feet, so that target finding's ray at the units' height
     // crosses it rather than grazing its bottom.
-    auto& body = root.AddComponent<engine::CapsuleCollider>();
-    body.setRadius(kBodyRadius);
-    body.setHeight(kBodyHeight);
-    body.setCenter({0, kBodyHeight / 2 - 0.3f, 0});
+    auto& collider = root.AddComponent<engine::CapsuleCollider>();
+    collider.setRadius(kBodyRadius);
+    collider.setHeight(kBodyHeight);
+    collider.setCenter({0, kBodyHeight / 2 - 0.3f, 0});
 
     auto& agent = root.AddComponent<engine::NavAgent>();
     agent.setEnabled(false);
@@ -57,6 +64,8 @@ engine::Template BattleUnitTemplate::Make(const std::string& id, const BattleUni
     auto& unit = root.AddComponent<BattleUnit>();
     unit._id = id;
     unit._canShowLogs = canShowLogs;
+    // The health bar floats clear of a tall kind's head.
+    if (!model.Empty()) unit._healthBarOffset.y = std::max(unit._healthBarOffset.y, model.Top() + 0.3f);
     unit._battleUnitProps = props;
     unit._projectilePoint = &muzzle;
     unit._blobShadow = &shadow;

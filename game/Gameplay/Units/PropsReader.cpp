@@ -117,6 +117,11 @@ void PropsReader::Object(const char* field) {
   if (j && !j->is_object()) Fail(field, "must be a JSON object");
 }
 
+void PropsReader::List(const char* field) {
+  const Json* j = Find(field);
+  if (j && !j->is_array()) Fail(field, "must be a list");
+}
+
 void PropsReader::Required(const char* field) {
   asked_.insert(field);
   if (ok_ && !Has(field)) Fail(field, "is missing");

@@ -43,6 +43,8 @@ class PropsReader {
   void Ints(const char* field, std::vector<int>& out);
   // A nested record, read by its own reader; here only its presence and type.
   void Object(const char* field);
+  // A list of nested records, likewise.
+  void List(const char* field);
   // The card's placement, its locked look, the name and the thumbnail, which every card kind
   // reads first.
   template <class Props>

@@ -17,12 +17,22 @@ bool ReadHeader(PropsReader& r, const std::string& id, std::string& kind, bool& 
   r.Text("Kind", kind);
   r.Bool("CanShowLogs", canShowLogs);
   r.Object("Props");
+  r.List("Model");
   r.RejectUnknownFields();
   r.Required("Id");
   r.Required("Kind");
   r.Required("Props");
   if (r.ok() && fileId != id) r.Fail("Id", "is " + fileId + " but the file is named for " + id);
   return r.ok();
+}
+
+// The file's "Model", when it has one; false when it breaks a rule.
+bool ReadModel(const AssetFile::Json& j, const std::string& file, UnitModel& out) {
+  if (!j.contains("Model")) return true;
+  auto model = UnitModel::FromJson(j["Model"], file);
+  if (!model) return false;
+  out = std::move(*model);
+  return true;
 }
 
 }  // namespace
@@ -113,6 +123,7 @@ bool UnitRoster::LoadUnit(const std::string& id, const std::string& file) {
     AssetFile::Refuse(file, "Kind", "must be BattleUnit or StructureUnit, not " + kind);
     return false;
   }
+  if (!ReadModel(*j, file, unit.Model)) return false;
   refused_.resize(refusedBefore);
   files_[id] = file;
   units_.emplace(id, std::move(unit));
@@ -132,6 +143,7 @@ bool UnitRoster::LoadBase(const std::string& file) {
   if (kind != "BaseUnit") r.Fail("Kind", "must be BaseUnit, not " + kind);
   auto base = r.ok() ? BaseUnitProps::FromJson((*j)["Props"], file, "Props.") : std::nullopt;
   if (base && !ProjectileKnown(file, base->ProjectileAssetReference)) base.reset();
+  if (base && !ReadModel(*j, file, baseModel_)) base.reset();
   if (!base) {
     Refuse(file);
     return false;
@@ -188,6 +200,12 @@ void UnitRoster::DropBrokenReferences() {
 const UnitRoster::Unit* UnitRoster::Find(const std::string& id) const {
   auto it = units_.find(id);
   return it == units_.end() ? nullptr : &it->second;
+}
+
+const UnitModel& UnitRoster::Model(const std::string& id) const {
+  static const UnitModel none;
+  const Unit* u = Find(id);
+  return u ? u->Model : none;
 }
 
 const BattleUnitProps* UnitRoster::Battle(const std::string& id) const {

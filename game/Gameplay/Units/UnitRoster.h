@@ -8,13 +8,16 @@
 #include "Gameplay/Units/BattleUnitProps.h"
 #include "Gameplay/Units/Projectiles/ProjectileProps.h"
 #include "Gameplay/Units/StructureUnitProps.h"
+#include "Gameplay/Units/UnitModel.h"
 
 namespace Quorvane {
 
 // Every unit kind of the game with its data, read from the assets:
 //   <data>/UnitCatalogue.json      {"Units": [ids in card order]}
-//   <data>/units/<Id>.json         {"Id", "Kind": "BattleUnit" | "StructureUnit", "CanShowLogs", "Props": {...}}
-//   <data>/units/BaseUnit.json     {"Id": "BaseUnit", "Kind": "BaseUnit", "Props": {...}}
+//   <data>/units/<Id>.json         {"Id", "Kind": "BattleUnit" | "StructureUnit", "CanShowLogs", "Props": {...},
+//                                   "Model": [parts]}
+//   <data>/units/BaseUnit.json     {"Id": "BaseUnit", "Kind": "BaseUnit", "Props": {...}, "Model": [parts]}
+// A kind without a "Model" keeps the plain body of its kind (see UnitModel).
 //   <data>/projectiles/<Id>.json   one ProjectileProps each
 // A broken catalogue refuses the whole roster. Otherwise each record stands alone: a unit or
 // projectile file that breaks its rules, or names a unit or projectile that did not load, is
@@ -29,6 +32,7 @@ class UnitRoster {
     bool CanShowLogs = false;
     std::optional<BattleUnitProps> Battle;
     std::optional<StructureUnitProps> Structure;
+    UnitModel Model;
 
     bool IsStructure() const { return Type == Kind::StructureUnit; }
     const std::string& Name() const { return IsStructure() ? Structure->Name : Battle->Name; }
@@ -57,6 +61,9 @@ class UnitRoster {
   const BattleUnitProps* Battle(const std::string& id) const;
   const StructureUnitProps* Structure(const std::string& id) const;
   const BaseUnitProps& Base() const { return base_; }
+  // The kind's look; empty for an unknown id or a kind without one.
+  const UnitModel& Model(const std::string& id) const;
+  const UnitModel& BaseModel() const { return baseModel_; }
   const ProjectileProps* Projectile(const std::string& id) const;
   const std::map<std::string, ProjectileProps>& Projectiles() const { return projectiles_; }
 
@@ -74,6 +81,7 @@ class UnitRoster {
   std::map<std::string, Unit> units_;
   std::map<std::string, std::string> files_;
   BaseUnitProps base_;
+  UnitModel baseModel_;
   std::string baseFile_;
   std::map<std::string, ProjectileProps> projectiles_;
   std::vector<std::string> refused_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -33,7 +34,7 @@ float SignedVolume(const Mesh& m) {
 }
 
 struct PrimitiveCase {
-  PrimitiveType type;
+  std::shared_ptr<const Mesh> mesh;
   Vector3 size;
   float volume;
   float volumeTolerance;  // tessellation loses a little of a curved volume
@@ -43,14 +44,17 @@ TEST(WorldMesh, PrimitivesAreClosedOutwardAndSizedAsDocumented) {
   const float pi = engine::Mathf::PI;
   const float r = engine::kHexCornerRadius;
   const PrimitiveCase cases[] = {
-      {PrimitiveType::HexPrism, {2 * r, 1, 2 * r * std::sin(pi / 3)}, 1.5f * std::sqrt(3.0f) * r * r, 1e-3f},
-      {PrimitiveType::Box, {1, 1, 1}, 1, 1e-4f},
-      {PrimitiveType::Sphere, {1, 1, 1}, pi / 6, 0.05f},
-      {PrimitiveType::Cylinder, {1, 2, 1}, pi * 0.25f * 2, 0.03f},
-      {PrimitiveType::Capsule, {1, 2, 1}, pi * 0.25f * 1 + pi / 6, 0.05f},
+      {engine::PrimitiveMesh(PrimitiveType::HexPrism), {2 * r, 1, 2 * r * std::sin(pi / 3)},
+       1.5f * std::sqrt(3.0f) * r * r, 1e-3f},
+      {engine::PrimitiveMesh(PrimitiveType::Box), {1, 1, 1}, 1, 1e-4f},
+      {engine::PrimitiveMesh(PrimitiveType::Sphere), {1, 1, 1}, pi / 6, 0.05f},
+      {engine::PrimitiveMesh(PrimitiveType::Cylinder), {1, 2, 1}, pi * 0.25f * 2, 0.03f},
+      {engine::PrimitiveMesh(PrimitiveType::Capsule), {1, 2, 1}, pi * 0.25f * 1 + pi / 6, 0.05f},
+      {std::make_shared<const Mesh>(engine::MakeCone(0.5f, 1)), {1, 1, 1}, pi * 0.25f / 3, 0.03f},
+      {std::make_shared<const Mesh>(engine::MakeCone(0.5f, 1, 4)), {1, 1, 1}, 0.5f / 3, 1e-4f},
   };
   for (const auto& c : cases) {
-    auto mesh = engine::PrimitiveMesh(c.type);
+    const auto& mesh = c.mesh;
     SCOPED_TRACE(mesh->name);
     ASSERT_FALSE(mesh->indices.empty());
     ExpectNear(mesh->bounds.center, Vector3::Zero());

@@ -36,10 +36,6 @@ struct BattlePictures : JourneyFixture {
         if (test(At({screen.x + dx, screen.y + dy}))) return true;
     return false;
   }
-  engine::Vector2 OnScreen(engine::Vector3 world) {
-    engine::Vector3 s = engine::Camera::main(h.world())->WorldToScreenPoint(world);
-    return {s.x, s.y};
-  }
   template <class E>
   void Publish() {
     engine::Scope::Of(*h.world().activeScene())->Resolve<engine::Broker<E>>()->Publish(E{});

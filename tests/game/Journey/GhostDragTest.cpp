@@ -43,10 +43,6 @@ struct GhostDrag : JourneyFixture {
         if (!tile || n->Coords.WorldZ > tile->Coords.WorldZ) tile = n;
     return tile;
   }
-  engine::Vector2 OnScreen(engine::Vector3 world) {
-    engine::Vector3 s = engine::Camera::main(h.world())->WorldToScreenPoint(world);
-    return {s.x, s.y};
-  }
   static engine::Vector2 Centre(UnitCard& card) {
     auto c = card.Rect()->GetWorldCorners();
     return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};

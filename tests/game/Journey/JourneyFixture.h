@@ -16,6 +16,7 @@
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_device.h"
 #include "engine/render/renderer.h"
 #include "engine/testing/harness.h"
@@ -72,6 +73,12 @@ struct JourneyFixture : ::testing::Test {
     renderer.screenshotPath = dir / (name + ".png");
     h.Step();
     EXPECT_TRUE(renderer.WriteScreenshot()) << name;
+  }
+
+  // Where a point of the world is drawn, in the picture's pixels.
+  engine::Vector2 OnScreen(engine::Vector3 world) {
+    engine::Vector3 s = engine::Camera::main(h.world())->WorldToScreenPoint(world);
+    return {s.x, s.y};
   }
 
   engine::Object* Named(const std::string& name) { return h.world().Find(name); }

@@ -72,5 +72,19 @@ TEST_F(GameRoster, EveryCardHasArtAndAPrice) {
   }
 }
 
+// Each kind is drawn as its own model, coarse enough for a crowd and showing its side's colour.
+TEST_F(GameRoster, EveryKindHasAModelOfItsOwn) {
+  std::set<const engine::Mesh*> meshes;
+  for (auto& id : roster->Ids()) {
+    const UnitModel& model = roster->Model(id);
+    ASSERT_FALSE(model.Empty()) << id;
+    EXPECT_TRUE(meshes.insert(model.Mesh().get()).second) << id;
+    EXPECT_FALSE(model.Accents().empty()) << id << " has an accent colour";
+    EXPECT_GT(model.Mesh()->subMeshes[0].indexCount, 0) << id << " shows its side";
+    // The plain body it replaces had about 300 triangles.
+    EXPECT_LE(model.Mesh()->triangleCount(), 600) << id;
+  }
+}
+
 }  // namespace
 }  // namespace Quorvane

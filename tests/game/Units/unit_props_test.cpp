@@ -133,6 +133,40 @@ const Broken kBroken[] = {
      [](RosterFixture& f) { f.Props("Slinger")["Speed"] = 1e300; }, nullptr, "Slinger"},
     {"scale_not_finite", "data/units/Tower.json", "Props.Scale",
      [](RosterFixture& f) { f.Props("Tower")["Scale"] = Json::parse("[1, 1e39, 1]"); }, nullptr, "Tower"},
+    {"model_not_a_list", "data/units/Grunt.json", "Model",
+     [](RosterFixture& f) { f.File("data/units/Grunt.json")["Model"] = Json::object(); }, nullptr, "Grunt Camp"},
+    {"model_empty", "data/units/Tower.json", "Model",
+     [](RosterFixture& f) { f.File("data/units/Tower.json")["Model"] = Json::array(); }, nullptr, "Tower"},
+    {"model_unknown_shape", "data/units/Grunt.json", "Model[0].Shape",
+     [](RosterFixture& f) {
+       f.File("data/units/Grunt.json")["Model"] = Json::parse(R"([{"Shape": "Torus", "Size": [1, 1, 1], "Colour": "Team"}])");
+     }, nullptr, "Grunt Camp"},
+    {"model_colour_unreadable", "data/units/Tower.json", "Model[1].Colour",
+     [](RosterFixture& f) {
+       f.File("data/units/Tower.json")["Model"] = Json::parse(R"([{"Shape": "Box", "Size": [1, 1, 1], "Colour": "Team"},
+           {"Shape": "Cone", "Size": [1, 1, 1], "Colour": "#12345"}])");
+     }, nullptr, "Tower"},
+    {"model_flat_part", "data/units/Slinger.json", "Model[0].Size",
+     [](RosterFixture& f) {
+       f.File("data/units/Slinger.json")["Model"] = Json::parse(R"([{"Shape": "Sphere", "Size": [1, 0, 1], "Colour": "Team"}])");
+     }, nullptr, "Slinger"},
+    {"model_part_far_off", "data/units/Slinger.json", "Model[1].At",
+     [](RosterFixture& f) {
+       f.File("data/units/Slinger.json")["Model"] = Json::parse(R"([{"Shape": "Box", "Size": [1, 1, 1], "Colour": "Team"},
+           {"Shape": "Box", "At": [0, 1e30, 0], "Size": [1, 1, 1], "Colour": "Team"}])");
+     }, nullptr, "Slinger"},
+    {"model_misspelt_field", "data/units/Slinger.json", "Model[0].Colur",
+     [](RosterFixture& f) {
+       f.File("data/units/Slinger.json")["Model"] = Json::parse(R"([{"Shape": "Box", "Size": [1, 1, 1], "Colur": "Team"}])");
+     }, nullptr, "Slinger"},
+    {"model_without_side_colour", "data/units/Camp.json", "Model",
+     [](RosterFixture& f) {
+       f.File("data/units/Camp.json")["Model"] = Json::parse(R"([{"Shape": "Box", "Size": [1, 1, 1], "Colour": "#F2C230"}])");
+     }, nullptr, "Camp"},
+    {"base_model_broken", "data/units/BaseUnit.json", "Model[0].At",
+     [](RosterFixture& f) {
+       f.File("data/units/BaseUnit.json")["Model"] = Json::parse(R"([{"Shape": "Box", "At": [0, 1], "Size": [1, 1, 1], "Colour": "Team"}])");
+     }, nullptr, "base"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RosterRefusal, ::testing::ValuesIn(kBroken),
