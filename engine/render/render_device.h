@@ -11,6 +11,8 @@
 #include "engine/math/vector.h"
 #include "engine/render/texture.h"
 
+struct SDL_FRect;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -29,6 +31,8 @@ struct Vertex2D {
 // The one drawing surface of the program, over an SDL_Renderer. Every coordinate given to it is in
 // drawable pixels with the origin at the bottom left, y up; it alone converts to SDL's top-left origin.
 // Everything is drawn alpha-blended.
+class StretchCache;
+
 class RenderDevice {
  public:
   // A resizable window (high-DPI aware) with an accelerated vsync renderer, else a software one; null on failure.
@@ -76,6 +80,10 @@ class RenderDevice {
   void EndTarget();
   // SDL's software renderer, which rounds triangle corners down to whole pixels.
   bool software() const { return software_; }
+  // Whether scaled pictures that blend or tint are stretched once per drawn size and kept (software
+  // renderer only; the pixels are the same), and how many copies were drawn so.
+  bool keepStretched = true;
+  int stretchedCopies() const { return stretched_; }
 
   // Nested clips intersect; PopClip restores the one before.
   void PushClip(Rect rect);
@@ -104,6 +112,7 @@ class RenderDevice {
   void Start();
   void ApplyClip();
   bool Prepare(const Texture& texture);
+  bool DrawStretched(const Texture& texture, const SDL_Rect& src, const SDL_FRect& rect, Color tint, bool blend);
   Texture Adopt(SDL_Texture* native, int width, int height, bool opaque, bool blended);
   void RenderGeometry(SDL_Texture* texture, const int* indices, int count);
   float FlipY(float y) const { return static_cast<float>(height_) - y; }
@@ -123,6 +132,8 @@ class RenderDevice {
   int width_ = 0;
   int height_ = 0;
   int uploads_ = 0;
+  int stretched_ = 0;
+  std::unique_ptr<StretchCache> stretch_;
 };
 
 // Writes pixels (rows top-down, as in texture.h) to a PNG file.

@@ -225,6 +225,43 @@ TEST(DeviceTriangles, LeavingOutWhatDrawsNothingKeepsEveryPixel) {
   EXPECT_EQ(ours->ReadPixels(), plain->ReadPixels());
 }
 
+// Scaled pictures drawn from their kept stretch give the pixels SDL's own stretch gives: blended and
+// tinted, opaque and tinted, inside a clip, cut by the frame's edge, and after a texture is replaced.
+TEST(DeviceTextures, KeptStretchesDrawTheSamePixels) {
+  auto kept = RenderDevice::CreateHeadless(96, 80), plain = RenderDevice::CreateHeadless(96, 80);
+  plain->keepStretched = false;
+  std::srand(11);
+  auto rnd = [](float lo, float hi) { return lo + (hi - lo) * static_cast<float>(std::rand()) / RAND_MAX; };
+  auto picture = [&](bool soft) {
+    std::vector<uint32_t> px(13 * 9);
+    for (uint32_t& p : px)
+      p = PackRGBA(static_cast<uint8_t>(std::rand()), static_cast<uint8_t>(std::rand()),
+                   static_cast<uint8_t>(std::rand()), soft ? static_cast<uint8_t>(std::rand()) : 255);
+    return px;
+  };
+  for (RenderDevice* d : {kept.get(), plain.get()}) d->Clear(Color::FromBytes(30, 60, 90));
+  for (int round = 0; round < 3; ++round) {
+    const auto soft = picture(true), solid = picture(false);
+    Texture a[2] = {kept->CreateTexture(13, 9, soft), kept->CreateTexture(13, 9, solid)};
+    Texture b[2] = {plain->CreateTexture(13, 9, soft), plain->CreateTexture(13, 9, solid)};
+    for (int i = 0; i < 60; ++i) {
+      const Rect dst(rnd(-10, 80), rnd(-10, 70), rnd(5, 60), rnd(5, 50));
+      const Color tint = i % 4 == 0 ? kWhite : Color(rnd(0, 1), rnd(0, 1), rnd(0, 1), i % 3 ? 1.0f : rnd(0, 1));
+      const Rect uv = i % 5 == 0 ? Rect(0.25f, 0.0f, 0.5f, 1.0f) : Rect(0, 0, 1, 1);
+      const bool clip = i % 7 == 0;
+      for (RenderDevice* d : {kept.get(), plain.get()}) {
+        if (clip) d->PushClip({20, 10, 50, 40});
+        d->DrawTexture(d == kept.get() ? a[i % 2] : b[i % 2], dst, uv, tint);
+        if (clip) d->PopClip();
+      }
+    }
+    // The same sizes again, from new textures that may take the old ones' places.
+  }
+  EXPECT_GT(kept->stretchedCopies(), 40);
+  EXPECT_EQ(plain->stretchedCopies(), 0);
+  EXPECT_EQ(kept->ReadPixels(), plain->ReadPixels());
+}
+
 TEST(DeviceTextures, PixelTexturesUploadOnceAndMoveBetweenDevices) {
   Texture t = Texture::FromPixels(8, 8, Quadrants());
   ASSERT_TRUE(t);
