@@ -281,31 +281,14 @@ bool IndicesFit(size_t vertices, std::span<const int> indices) {
 bool RenderDevice::DrawStretched(const Texture& texture, const SDL_Rect& src, const SDL_FRect& rect, Color tint,
                                  bool blend) {
   if (!software_ || !keepStretched || onTarget_) return false;
-  // Where SDL's software renderer puts a copy: corners rounded toward zero, at least a pixel.
-  const float big = 1e8f;
-  if (!(std::abs(rect.x) < big && std::abs(rect.y) < big && rect.w < big && rect.h < big)) return false;
-  const SDL_Rect dst{static_cast<int>(rect.x), static_cast<int>(rect.y), std::max(static_cast<int>(rect.w), 1),
-                     std::max(static_cast<int>(rect.h), 1)};
-  // Unscaled, scaled straight into the frame (neither blended nor tinted), or cut by the frame or a
-  // clip (which moves the stretch): SDL's own way.
-  const bool tinted = tint.R8() != 255 || tint.G8() != 255 || tint.B8() != 255 || tint.A8() != 255;
-  if ((dst.w == src.w && dst.h == src.h) || !(blend || tinted)) return false;
   SDL_Rect bounds{0, 0, width_, height_};
   if (!clips_.empty()) {
     const Rect& c = clips_.back();
     const int x0 = PixelEdge(c.xMin()), top = PixelEdge(FlipY(c.yMax()));
     bounds = {x0, top, PixelEdge(c.xMax()) - x0, PixelEdge(FlipY(c.yMin())) - top};
   }
-  if (dst.x < bounds.x || dst.y < bounds.y || dst.x + dst.w > bounds.x + bounds.w || dst.y + dst.h > bounds.y + bounds.h)
-    return false;
-  const int part[4] = {src.x, src.y, src.w, src.h};
-  SDL_Texture* stretched = stretch_->Get(texture.data_->native, texture.data_, part, dst.w, dst.h);
-  if (!stretched) return false;
-  ApplyClip();  // the target switch may have reset it
-  SDL_SetTextureBlendMode(stretched, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-  SDL_SetTextureColorMod(stretched, tint.R8(), tint.G8(), tint.B8());
-  SDL_SetTextureAlphaMod(stretched, tint.A8());
-  SDL_RenderCopy(renderer_, stretched, nullptr, &dst);
+  const SDL_Color mod{tint.R8(), tint.G8(), tint.B8(), tint.A8()};
+  if (!stretch_->Draw(texture.data_->native, texture.data_, src, rect, bounds, mod, blend)) return false;
   ++stretched_;
   return true;
 }

@@ -4,6 +4,9 @@
 #include <memory>
 #include <tuple>
 
+struct SDL_Color;
+struct SDL_FRect;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Texture;
 
@@ -20,8 +23,15 @@ class StretchCache {
   StretchCache(const StretchCache&) = delete;
   StretchCache& operator=(const StretchCache&) = delete;
 
+  // Draws the src part of source into rect as SDL's software renderer would (tinted by mod, blended or
+  // not) from a kept stretch; false, with nothing drawn, when SDL's own way is as quick or the copy is
+  // cut by bounds (the frame or clip, which would move the stretch). owner tells a source that died
+  // from a new one at the same address.
+  bool Draw(SDL_Texture* source, const std::shared_ptr<const void>& owner, const SDL_Rect& src, const SDL_FRect& rect,
+            const SDL_Rect& bounds, const SDL_Color& mod, bool blend);
+
   // The part (x, y, w, h in texels) of source stretched to width x height pixels; null if it cannot
-  // be made. owner tells a source that died from a new one at the same address.
+  // be made.
   SDL_Texture* Get(SDL_Texture* source, const std::shared_ptr<const void>& owner, const int part[4], int width,
                    int height);
   void Clear();
