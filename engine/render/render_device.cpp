@@ -288,7 +288,7 @@ bool RenderDevice::DrawStretched(const Texture& texture, const SDL_Rect& src, co
     bounds = {x0, top, PixelEdge(c.xMax()) - x0, PixelEdge(FlipY(c.yMin())) - top};
   }
   const SDL_Color mod{tint.R8(), tint.G8(), tint.B8(), tint.A8()};
-  if (!stretch_->Draw(texture.data_->native, texture.data_, src, rect, bounds, mod, blend)) return false;
+  if (!stretch_->Draw(texture.data_->native, texture.data_, src, rect, bounds, mod, blend, surface_)) return false;
   ++stretched_;
   return true;
 }
