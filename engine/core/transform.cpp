@@ -69,13 +69,26 @@ Transform& Transform::root() {
   return *t;
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-  Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+const Matrix4x4& Transform::World() const {
+  // Kept until this transform's local values, its parent or the parent's own matrix change; the
+  // product is the same one, in the same order, as working it out afresh.
+  const Matrix4x4* parentWorld = parent_ ? &parent_->World() : nullptr;
+  const uint64_t parentStamp = parent_ ? parent_->worldStamp_ : 0;
+  if (worldVersion_ != version_ || worldParent_ != parent_ || worldParentStamp_ != parentStamp) {
+    Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    world_ = parentWorld ? *parentWorld * local : local;
+    worldVersion_ = version_;
+    worldParent_ = parent_;
+    worldParentStamp_ = parentStamp;
+    ++worldStamp_;
+  }
+  return world_;
 }
 
+Matrix4x4 Transform::localToWorldMatrix() const { return World(); }
+
 Vector3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  return parent_ ? parent_->World().MultiplyPoint3x4(localPosition_) : localPosition_;
 }
 
 void Transform::setPosition(Vector3 p) {

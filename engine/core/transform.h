@@ -58,7 +58,7 @@ class Transform {
 
   Matrix4x4 localToWorldMatrix() const;
   Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
-  Vector3 TransformPoint(Vector3 p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
+  Vector3 TransformPoint(Vector3 p) const { return World().MultiplyPoint3x4(p); }
   Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
   Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
   Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
@@ -76,6 +76,7 @@ class Transform {
   friend class World;
   void Touch() { ++version_; }
   void DetachChild(Transform* child);
+  const Matrix4x4& World() const;
 
   Object* object_;
   Transform* parent_ = nullptr;
@@ -84,6 +85,12 @@ class Transform {
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::One();
   uint64_t version_ = 0;
+  // The local-to-world matrix as last worked out, and what it was worked out from.
+  mutable Matrix4x4 world_;
+  mutable uint64_t worldVersion_ = ~uint64_t{0};
+  mutable const Transform* worldParent_ = nullptr;
+  mutable uint64_t worldParentStamp_ = 0;
+  mutable uint64_t worldStamp_ = 0;  // moves on each time world_ is worked out
 };
 
 }  // namespace engine

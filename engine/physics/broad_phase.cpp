@@ -78,6 +78,11 @@ void BroadPhase::Reshape(int slot) {
       size_t cell = static_cast<size_t>(z) * nx_ + x;
       auto& list = cells_[cell];
       auto found = std::find_if(list.begin(), list.end(), [slot](const Entry& e) { return e.slot == slot; });
+      // A move along the ground keeps the heights: the entry keeps its place and the cell its span.
+      if (found != list.end() && found->box.min.y == it.box.min.y && found->box.max.y == it.box.max.y) {
+        *found = {it.box, slot, it.layers};
+        continue;
+      }
       if (found != list.end()) list.erase(found);
       Insert(list, {it.box, slot, it.layers});
       Respan(cell);

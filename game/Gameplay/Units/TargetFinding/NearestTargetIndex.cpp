@@ -19,6 +19,7 @@ double Outside(double v, double lo, double hi) { return v < lo ? lo - v : (v > h
 
 void NearestTargetIndex::Build(const std::vector<UnitHandle>& targets, bool onlyStructures) {
   _candidates.clear();
+  _positions.clear();
   _placed.clear();
   _levels.clear();
   _minX = _minZ = _maxX = _maxZ = 0;
@@ -27,11 +28,12 @@ void NearestTargetIndex::Build(const std::vector<UnitHandle>& targets, bool only
   for (const UnitHandle& handle : targets) {
     IMapUnit* unit = handle.Get();
     if (!unit || (onlyStructures && !unit->IsStructure())) continue;
-    _candidates.push_back({handle, unit->Transform().position()});
+    _candidates.push_back(handle);
+    _positions.push_back(unit->Transform().position());
   }
   bool first = true;
   for (uint32_t rank = 0; rank < _candidates.size(); ++rank) {
-    engine::Vector3 p = _candidates[rank].position;
+    engine::Vector3 p = _positions[rank];
     if (!Finite(p)) continue;  // never nearer than anything: its distance is not below a float's largest
     _placed.push_back(rank);
     _minX = first ? p.x : std::min<double>(_minX, p.x);
@@ -69,7 +71,7 @@ NearestTargetIndex::Level NearestTargetIndex::MakeLevel(uint32_t limit) const {
   std::vector<uint32_t> cellOf;
   level.cellStart.assign(cells + 1, 0);
   for (auto it = _placed.begin(); it != end; ++it) {
-    engine::Vector3 p = _candidates[*it].position;
+    engine::Vector3 p = _positions[*it];
     int cx = CellOf(p.x - _minX, level.cell, level.cols), cz = CellOf(p.z - _minZ, level.cell, level.rows);
     cellOf.push_back(static_cast<uint32_t>(cz * level.cols + cx));
     ++level.cellStart[cellOf.back() + 1];
@@ -78,7 +80,7 @@ NearestTargetIndex::Level NearestTargetIndex::MakeLevel(uint32_t limit) const {
   // Filled in rank order, so each cell lists its candidates by rank.
   level.points.resize(cellOf.size());
   std::vector<uint32_t> next(level.cellStart.begin(), level.cellStart.end() - 1);
-  for (size_t i = 0; i < cellOf.size(); ++i) level.points[next[cellOf[i]]++] = {_candidates[_placed[i]].position, _placed[i]};
+  for (size_t i = 0; i < cellOf.size(); ++i) level.points[next[cellOf[i]]++] = {_positions[_placed[i]], _placed[i]};
   return level;
 }
 
@@ -95,7 +97,7 @@ int NearestTargetIndex::NearestBefore(engine::Vector3 from, uint32_t bound) cons
   Best best{std::numeric_limits<float>::max(), -1};
   if (bound == 0 || !Finite(from)) return -1;
   if (bound <= kScanned) {
-    for (uint32_t rank = 0; rank < bound; ++rank) Consider({_candidates[rank].position, rank}, from, best);
+    for (uint32_t rank = 0; rank < bound; ++rank) Consider({_positions[rank], rank}, from, best);
     return best.rank;
   }
   for (const Level& level : _levels) {

@@ -24,7 +24,7 @@ class NearestTargetIndex {
   // The ranks (places among the candidates) of those that in turn become nearest so far, seen from
   // `from`, in list order.
   void NearerInTurn(engine::Vector3 from, std::vector<uint32_t>& out) const;
-  const UnitHandle& Unit(uint32_t rank) const { return _candidates[rank].unit; }
+  const UnitHandle& Unit(uint32_t rank) const { return _candidates[rank]; }
   // Whether the scan's first candidate is not among them (its distance is not a number, or too far for
   // a float): the scan then hands over "no target" before the first one that is.
   bool StartsWithNone(const std::vector<uint32_t>& nearerInTurn) const {
@@ -32,10 +32,6 @@ class NearestTargetIndex {
   }
 
  private:
-  struct Candidate {
-    UnitHandle unit;
-    engine::Vector3 position;
-  };
   struct Point {
     engine::Vector3 position;
     uint32_t rank;
@@ -60,7 +56,8 @@ class NearestTargetIndex {
   Level MakeLevel(uint32_t limit) const;
   static int CellOf(double offset, double cell, int cells);
 
-  std::vector<Candidate> _candidates;  // in list order
+  std::vector<UnitHandle> _candidates;     // in list order
+  std::vector<engine::Vector3> _positions;  // theirs, apart, for the scan of the first few
   std::vector<uint32_t> _placed;       // ranks of the candidates with a usable position
   std::vector<Level> _levels;          // growing prefixes of the candidates; the last holds them all
   double _minX = 0, _minZ = 0, _maxX = 0, _maxZ = 0;

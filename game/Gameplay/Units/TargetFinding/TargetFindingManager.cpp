@@ -114,18 +114,16 @@ void TargetFindingManager::FindNearest(IMapUnit& attacker, const std::vector<Uni
   index.NearerInTurn(attacker.Transform().position(), _nearerInTurn);
   // Handed over as each nearer one turns up in list order, so a walking unit re-aims in turn; a
   // candidate that is no nearer than the best so far would hand over the same one again.
-  UnitHandle best;
   if (index.StartsWithNone(_nearerInTurn)) {
-    attacker.SetTargetUnit(best, false);
+    attacker.SetTargetUnit(UnitHandle(), false);
     if (!attacker.IsAlive()) return;
   }
   for (uint32_t rank : _nearerInTurn) {
-    best = index.Unit(rank);
-    attacker.SetTargetUnit(best, false);
+    attacker.SetTargetUnit(index.Unit(rank), false);
     if (!attacker.IsAlive()) return;
   }
   if (!attacker.CanShowLogs()) return;
-  if (IMapUnit* found = best.Get())
+  if (IMapUnit* found = _nearerInTurn.empty() ? nullptr : index.Unit(_nearerInTurn.back()).Get())
     engine::Log::Info("{0} found a target {1}!", attacker.gameObject().name(), found->gameObject().name());
   else
     engine::Log::Info("{0} could not find a target, nearest target is null!", attacker.gameObject().name());
