@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Core/Utils/Constants.h"
+#include "Core/LocalDB.h"
 #include "FindOpponent/FindOpponentOverlay.h"
 #include "Gameplay/AI/AIBrain.h"
 #include "Gameplay/AI/AIBrainBehaviour.h"
@@ -109,6 +110,15 @@ struct Game {
     }
     GameLauncher::RegisterScenes(h.world());
     h.world().LoadSceneNow(GameLauncher::BootScene);
+    h.Step();
+    // A crowd this size is a returning player's match, so the first match's guide is already done.
+    if (LocalDB::Instance) {
+      GameData& data = *LocalDB::Instance->GameData();
+      data.IsGameplayTutorialCompleted = true;
+      data.IsDeckCardUpgradeTutorialCompleted = true;
+      data.IsBaseUpgradeTutorialCompleted = true;
+      LocalDB::Instance->SaveGameData();
+    }
   }
   bool InScene(const char* name) {
     return h.StepUntil([&] { return h.world().activeScene() && h.world().activeScene()->name() == name; }, 2000);
