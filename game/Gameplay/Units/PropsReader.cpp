@@ -80,10 +80,11 @@ void PropsReader::Sprite(const char* field, std::string& out) {
 void PropsReader::Vector(const char* field, engine::Vector3& out) {
   const Json* j = Find(field);
   if (!j) return;
-  if (!j->is_array() || j->size() != 3 ||
-      !std::all_of(j->begin(), j->end(), [](const Json& e) { return AssetFile::FiniteNumber(e).has_value(); }))
-    return Fail(field, "must be a list of three finite numbers");
-  out = {*AssetFile::FiniteNumber((*j)[0]), *AssetFile::FiniteNumber((*j)[1]), *AssetFile::FiniteNumber((*j)[2])};
+  std::optional<float> v[3];
+  if (j->is_array() && j->size() == 3)
+    for (size_t i = 0; i < 3; ++i) v[i] = AssetFile::FiniteNumber((*j)[i]);
+  if (!v[0] || !v[1] || !v[2]) return Fail(field, "must be a list of three finite numbers");
+  out = {*v[0], *v[1], *v[2]};
 }
 
 void PropsReader::Floats(const char* field, std::vector<float>& out) {
