@@ -6,10 +6,11 @@ namespace Quorvane {
 
 namespace {
 
-// The renderers are parts of the fader's own object: they live through every life a pool gives
-// it, so one recorded in a former life is still there unless it was destroyed.
-engine::MeshRenderer* Existing(const GhostFader::RendererState& s) {
-  return s.Renderer.LifeOf().OwnerAlive() ? s.Renderer.Raw() : nullptr;
+// The fader and its renderers are parts of one object: they live through every life a pool gives
+// it, so one held since a former life is still there unless it was destroyed.
+template <class T>
+T* Existing(const engine::Handle<T>& part) {
+  return part.LifeOf().OwnerAlive() ? part.Raw() : nullptr;
 }
 
 }  // namespace
@@ -43,7 +44,7 @@ void GhostFader::Initialize() {
 void GhostFader::ApplyGhostMaterials() {
   Initialize();
   for (RendererState& s : _rendererStates) {
-    engine::MeshRenderer* r = Existing(s);
+    engine::MeshRenderer* r = Existing(s.Renderer);
     if (!r) continue;
     r->SetSharedMaterials(s.GhostMaterials);
     if (disableShadowsInGhostMode) r->shadowCastingMode = engine::ShadowCasting::Off;
@@ -54,7 +55,7 @@ void GhostFader::ApplyGhostMaterials() {
 void GhostFader::RestoreOriginalMaterials() {
   if (!_isInitialized) return;
   for (RendererState& s : _rendererStates) {
-    engine::MeshRenderer* r = Existing(s);
+    engine::MeshRenderer* r = Existing(s.Renderer);
     if (!r) continue;
     // Only the slots still wearing the ghost: a part repainted meanwhile keeps its new look.
     std::vector<engine::MaterialRef> looks = r->sharedMaterials();
@@ -69,12 +70,11 @@ void GhostFader::RestoreOriginalMaterials() {
 void GhostFader::Bind(engine::UiEvent<>& show, engine::UiEvent<>& hide) {
   // Through every life of a pooled object, not only the one it was bound in.
   engine::Handle<GhostFader> self(this);
-  auto fader = [self]() { return self.LifeOf().OwnerAlive() ? self.Raw() : nullptr; };
-  show.AddListener([fader] {
-    if (GhostFader* f = fader()) f->ApplyGhostMaterials();
+  show.AddListener([self] {
+    if (GhostFader* f = Existing(self)) f->ApplyGhostMaterials();
   });
-  hide.AddListener([fader] {
-    if (GhostFader* f = fader()) f->RestoreOriginalMaterials();
+  hide.AddListener([self] {
+    if (GhostFader* f = Existing(self)) f->RestoreOriginalMaterials();
   });
 }
 
