@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+
 #include "engine/math/vector.h"
 
 namespace engine {
@@ -24,6 +26,12 @@ struct Rect {
   constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
   constexpr bool Overlaps(const Rect& o) const {
     return o.xMax() > xMin() && o.xMin() < xMax() && o.yMax() > yMin() && o.yMin() < yMax();
+  }
+  // The overlap of the two; of no size where they do not meet.
+  constexpr Rect Intersection(const Rect& o) const {
+    float x0 = std::max(xMin(), o.xMin()), y0 = std::max(yMin(), o.yMin());
+    float x1 = std::min(xMax(), o.xMax()), y1 = std::min(yMax(), o.yMax());
+    return MinMax(x0, y0, std::max(x0, x1), std::max(y0, y1));
   }
   constexpr bool operator==(const Rect&) const = default;
 };

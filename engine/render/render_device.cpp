@@ -309,26 +309,10 @@ void RenderDevice::DrawGeometry(std::span<const Vertex2D> vertices, std::span<co
   }
   int count = static_cast<int>(indices.size() / 3 * 3);
   if (!IndicesFit(vertices.size(), indices.first(count))) return;
-  if (t) {
-    RenderGeometry(t, indices.data(), count);
-    return;
-  }
-  // SDL's software renderer blends a triangle through a scratch surface of its size; an opaque one
-  // drawn unblended is written straight into the frame, with the same pixels. Runs of each kind are
-  // drawn in turn, so the order of the triangles stays.
-  auto opaque = [&](int tri) {
-    const int* c = indices.data() + tri;
-    return scratch_[c[0]].color.a == 255 && scratch_[c[1]].color.a == 255 && scratch_[c[2]].color.a == 255;
-  };
-  for (int start = 0; start < count;) {
-    const bool run = opaque(start);
-    int end = start + 3;
-    while (end < count && opaque(end) == run) end += 3;
-    if (run) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    RenderGeometry(nullptr, indices.data() + start, end - start);
-    if (run) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    start = end;
-  }
+  if (t)
+    RenderGeometry(t, scratch_.data(), static_cast<int>(scratch_.size()), indices.data(), count);
+  else
+    DrawInRuns(indices.data(), count);
 }
 
 namespace {
@@ -353,31 +337,13 @@ void RenderDevice::DrawTriangles(std::span<const Vertex2D> vertices, std::span<c
     return SDL_Vertex{SDL_FPoint{v.position.x, FlipY(v.position.y)}, ToSdl(v.color), SDL_FPoint{0, 0}};
   };
   // Three corners of their own per triangle: no two triangles share an index, so none pair up.
-  // Opaque triangles are drawn unblended (the software renderer blends each through a scratch surface
-  // of its size); runs of each kind are drawn in turn, so the order stays.
   scratch_.clear();
-  runEnds_.clear();
-  runOpaque_.clear();
   for (size_t t = 0; t < count; t += 3) {
     SDL_Vertex a = corner(indices[t]), b = corner(indices[t + 1]), c = corner(indices[t + 2]);
     if (software_ && DrawsNothing(a, b, c)) continue;
-    const bool opaque = a.color.a == 255 && b.color.a == 255 && c.color.a == 255;
-    if (runOpaque_.empty() || runOpaque_.back() != opaque) {
-      if (!runOpaque_.empty()) runEnds_.push_back(static_cast<int>(scratch_.size()));
-      runOpaque_.push_back(opaque);
-    }
     scratch_.insert(scratch_.end(), {a, b, c});
   }
-  if (scratch_.empty()) return;
-  runEnds_.push_back(static_cast<int>(scratch_.size()));
-  int start = 0;
-  for (size_t r = 0; r < runEnds_.size(); ++r) {
-    if (runOpaque_[r]) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    if (SDL_RenderGeometry(renderer_, nullptr, scratch_.data() + start, runEnds_[r] - start, nullptr, 0) != 0)
-      Log::Error("SDL_RenderGeometry failed: {0}", SDL_GetError());
-    if (runOpaque_[r]) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    start = runEnds_[r];
-  }
+  DrawInRuns(nullptr, static_cast<int>(scratch_.size()));
 }
 
 Texture RenderDevice::CreateTargetTexture(int width, int height) {
@@ -410,18 +376,34 @@ void RenderDevice::EndTarget() {
   ApplyClip();
 }
 
-void RenderDevice::RenderGeometry(SDL_Texture* texture, const int* indices, int count) {
-  if (SDL_RenderGeometry(renderer_, texture, scratch_.data(), static_cast<int>(scratch_.size()), indices, count) != 0)
+void RenderDevice::DrawInRuns(const int* indices, int count) {
+  // SDL's software renderer blends a triangle through a scratch surface of its size; an opaque one
+  // drawn unblended is written straight into the frame, with the same pixels. Runs of each kind are
+  // drawn in turn, so the order of the triangles stays.
+  auto alpha = [&](int i) { return scratch_[indices ? indices[i] : i].color.a; };
+  auto opaque = [&](int tri) { return alpha(tri) == 255 && alpha(tri + 1) == 255 && alpha(tri + 2) == 255; };
+  for (int start = 0; start < count;) {
+    const bool run = opaque(start);
+    int end = start + 3;
+    while (end < count && opaque(end) == run) end += 3;
+    if (run) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    if (indices)
+      RenderGeometry(nullptr, scratch_.data(), static_cast<int>(scratch_.size()), indices + start, end - start);
+    else
+      RenderGeometry(nullptr, scratch_.data() + start, end - start, nullptr, 0);
+    if (run) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    start = end;
+  }
+}
+
+void RenderDevice::RenderGeometry(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
+                                  const int* indices, int count) {
+  if (SDL_RenderGeometry(renderer_, texture, vertices, vertexCount, indices, count) != 0)
     Log::Error("SDL_RenderGeometry failed: {0}", SDL_GetError());
 }
 
 void RenderDevice::PushClip(Rect rect) {
-  if (!clips_.empty()) {
-    const Rect& o = clips_.back();
-    float x0 = std::max(o.xMin(), rect.xMin()), y0 = std::max(o.yMin(), rect.yMin());
-    float x1 = std::min(o.xMax(), rect.xMax()), y1 = std::min(o.yMax(), rect.yMax());
-    rect = Rect::MinMax(x0, y0, std::max(x0, x1), std::max(y0, y1));
-  }
+  if (!clips_.empty()) rect = clips_.back().Intersection(rect);
   clips_.push_back(rect);
   ApplyClip();
 }

@@ -114,7 +114,9 @@ class RenderDevice {
   bool Prepare(const Texture& texture);
   bool DrawStretched(const Texture& texture, const SDL_Rect& src, const SDL_FRect& rect, Color tint, bool blend);
   Texture Adopt(SDL_Texture* native, int width, int height, bool opaque, bool blended);
-  void RenderGeometry(SDL_Texture* texture, const int* indices, int count);
+  // Untextured triangles of scratch_, through indices (or in turn when null), opaque runs unblended.
+  void DrawInRuns(const int* indices, int count);
+  void RenderGeometry(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices, int count);
   float FlipY(float y) const { return static_cast<float>(height_) - y; }
 
   SDL_Window* window_ = nullptr;
@@ -127,8 +129,6 @@ class RenderDevice {
   bool software_ = false;
   bool onTarget_ = false;
   std::vector<SDL_Vertex> scratch_;
-  std::vector<int> runEnds_;  // DrawTriangles: where each run of one kind ends in scratch_
-  std::vector<bool> runOpaque_;
   int width_ = 0;
   int height_ = 0;
   int uploads_ = 0;

@@ -41,12 +41,6 @@ GroupState AncestorGroups(const Transform& t) {
   return s;
 }
 
-Rect Intersection(const Rect& a, const Rect& b) {
-  float x0 = std::max(a.xMin(), b.xMin()), y0 = std::max(a.yMin(), b.yMin());
-  float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
-  return Rect::MinMax(x0, y0, std::max(x0, x1), std::max(y0, y1));
-}
-
 // Whether something within screen bounds b may put a pixel into a region. Edges go to whole pixels
 // when drawn and clipped, so a region empty after rounding shows nothing, and a pixel's margin
 // keeps what rounding could bring in.
@@ -308,7 +302,7 @@ void CanvasSystem::DrawCanvas(Canvas& canvas, RenderDevice& device) {
 }
 
 void CanvasSystem::PushMask(Rect bounds, RenderDevice& device) {
-  shown_.push_back(Intersection(Shown(device), bounds));
+  shown_.push_back(Shown(device).Intersection(bounds));
   masks_.push_back(bounds);
   device.PushClip(bounds);
 }
@@ -350,7 +344,7 @@ void CanvasSystem::DrawGraphic(Graphic& g, UiDrawContext& ctx, RenderDevice& dev
   bool shown = false;
   for (const Rect& band : bands) {
     if (band.width <= 0 || band.height <= 0) continue;
-    if (bounded && !MayShow(drawn, Intersection(band, outer))) continue;
+    if (bounded && !MayShow(drawn, band.Intersection(outer))) continue;
     device.PushClip(band);
     g.Draw(ctx);
     device.PopClip();
