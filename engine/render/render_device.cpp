@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/render/software_canvas.h"
 #include "engine/render/stretch_cache.h"
 #include "engine/render/texture_data.h"
 
@@ -79,6 +80,7 @@ RenderDevice::~RenderDevice() {
   // Textures still held elsewhere see the life end and leave their SDL textures to the renderer.
   life_.reset();
   stretch_.reset();
+  if (canvasTexture_) SDL_DestroyTexture(canvasTexture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
   if (window_) SDL_DestroyWindow(window_);
@@ -280,7 +282,7 @@ bool IndicesFit(size_t vertices, std::span<const int> indices) {
 
 bool RenderDevice::DrawStretched(const Texture& texture, const SDL_Rect& src, const SDL_FRect& rect, Color tint,
                                  bool blend) {
-  if (!software_ || !keepStretched || onTarget_) return false;
+  if (!software_ || !keepStretched) return false;
   SDL_Rect bounds{0, 0, width_, height_};
   if (!clips_.empty()) {
     const Rect& c = clips_.back();
@@ -346,33 +348,45 @@ void RenderDevice::DrawTriangles(std::span<const Vertex2D> vertices, std::span<c
   DrawInRuns(nullptr, static_cast<int>(scratch_.size()));
 }
 
-Texture RenderDevice::CreateTargetTexture(int width, int height) {
-  SDL_Texture* t = width > 0 && height > 0 ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                                               SDL_TEXTUREACCESS_TARGET, width, height)
-                                           : nullptr;
-  if (!t) {
-    Log::Error("Could not create a {0}x{1} target texture: {2}", width, height, SDL_GetError());
-    return {};
+SoftwareCanvas* RenderDevice::BeginCanvas() {
+  if (!software_ || onCanvas_) return nullptr;
+  if (!canvas_) canvas_ = std::make_unique<SoftwareCanvas>();
+  if (surface_) {
+    // What SDL has queued lands first.
+    SDL_RenderFlush(renderer_);
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return nullptr;
+    canvas_->Wrap(static_cast<uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4);
+  } else {
+    canvas_->Resize(width_, height_);
   }
-  // Copied over the frame as it is.
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-  return Adopt(t, width, height, true, false);
+  onCanvas_ = true;
+  return canvas_.get();
 }
 
-bool RenderDevice::BeginTarget(const Texture& texture) {
-  if (onTarget_ || !texture.data_ || texture.data_->owner.lock() != life_ || !texture.data_->native) return false;
-  if (SDL_SetRenderTarget(renderer_, texture.data_->native) != 0) {
-    Log::Error("Could not draw into a texture: {0}", SDL_GetError());
-    return false;
+void RenderDevice::EndCanvas() {
+  if (!onCanvas_) return;
+  onCanvas_ = false;
+  canvas_->ClearClip();
+  if (surface_) {
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    return;
   }
-  onTarget_ = true;
-  return true;
-}
-
-void RenderDevice::EndTarget() {
-  if (!onTarget_) return;
-  SDL_SetRenderTarget(renderer_, nullptr);
-  onTarget_ = false;
+  int w = 0, h = 0;
+  if (canvasTexture_ && (SDL_QueryTexture(canvasTexture_, nullptr, nullptr, &w, &h) != 0 || w != width_ || h != height_)) {
+    SDL_DestroyTexture(canvasTexture_);
+    canvasTexture_ = nullptr;
+  }
+  if (!canvasTexture_) {
+    canvasTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width_, height_);
+    if (!canvasTexture_) {
+      Log::Error("Could not create a {0}x{1} frame texture: {2}", width_, height_, SDL_GetError());
+      return;
+    }
+    SDL_SetTextureBlendMode(canvasTexture_, SDL_BLENDMODE_NONE);
+  }
+  SDL_UpdateTexture(canvasTexture_, nullptr, canvas_->row(0), canvas_->width() * 4);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderCopy(renderer_, canvasTexture_, nullptr, nullptr);
   ApplyClip();
 }
 

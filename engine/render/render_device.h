@@ -31,6 +31,7 @@ struct Vertex2D {
 // The one drawing surface of the program, over an SDL_Renderer. Every coordinate given to it is in
 // drawable pixels with the origin at the bottom left, y up; it alone converts to SDL's top-left origin.
 // Everything is drawn alpha-blended.
+class SoftwareCanvas;
 class StretchCache;
 
 class RenderDevice {
@@ -74,10 +75,11 @@ class RenderDevice {
   // depend on its neighbour in the list. Triangles it would draw no pixel of are left out.
   void DrawTriangles(std::span<const Vertex2D> vertices, std::span<const int> indices);
 
-  // Draws into texture (one made by CreateTargetTexture) until EndTarget; the frame otherwise.
-  Texture CreateTargetTexture(int width, int height);
-  bool BeginTarget(const Texture& texture);
-  void EndTarget();
+  // The frame as pixels of its own, for a drawer that sets every one of them itself (the world,
+  // drawn first): the software renderer only, else null. On the headless device the canvas is the
+  // frame; on a window it is handed over whole at EndCanvas.
+  SoftwareCanvas* BeginCanvas();
+  void EndCanvas();
   // SDL's software renderer, which rounds triangle corners down to whole pixels.
   bool software() const { return software_; }
   // Whether scaled pictures that blend or tint are stretched once per drawn size and kept (software
@@ -127,7 +129,9 @@ class RenderDevice {
   bool clippedOut_ = false;
   bool ownsVideo_ = false;
   bool software_ = false;
-  bool onTarget_ = false;
+  bool onCanvas_ = false;
+  std::unique_ptr<SoftwareCanvas> canvas_;
+  SDL_Texture* canvasTexture_ = nullptr;  // a window's copy of the canvas
   std::vector<SDL_Vertex> scratch_;
   int width_ = 0;
   int height_ = 0;

@@ -32,7 +32,7 @@ void WorldBatch::Sort() {
 }
 
 void WorldLayer::Drop() {
-  texture_ = {};
+  valid_ = false;
   tris_.clear();
 }
 
@@ -50,13 +50,8 @@ void WorldLayer::CellsOf(const Vertex2D& a, const Vertex2D& b, const Vertex2D& c
   y1 = std::min(rows_ - 1, cell(std::max({a.position.y, b.position.y, c.position.y}), 2));
 }
 
-bool WorldLayer::Build(RenderDevice& device, Color background, const WorldBatch& still) {
-  const int w = device.width(), h = device.height();
-  if (!texture_ || texture_.width() != w || texture_.height() != h) texture_ = device.CreateTargetTexture(w, h);
-  if (!texture_ || !device.BeginTarget(texture_)) {
-    Drop();
-    return false;
-  }
+void WorldLayer::Build(int w, int h, Color background, const WorldBatch& still) {
+  pixels_.Resize(w, h);
   cols_ = (w + kCell - 1) / kCell;
   rows_ = (h + kCell - 1) / kCell;
   tris_.clear();
@@ -72,15 +67,12 @@ bool WorldLayer::Build(RenderDevice& device, Color background, const WorldBatch&
     CellsOf(tri.corners[0], tri.corners[1], tri.corners[2], tri.x0, tri.y0, tri.x1, tri.y1);
     if (tri.x0 <= tri.x1 && tri.y0 <= tri.y1) tris_.push_back(tri);
   }
-  device.Clear(background);
-  device.DrawTriangles(still.vertices, indices);
-  device.EndTarget();
-  return true;
+  pixels_.Clear(background);
+  pixels_.DrawTriangles(still.vertices, indices);
+  valid_ = true;
 }
 
-void WorldLayer::DrawUnder(RenderDevice& device) const {
-  device.DrawTexture(texture_, Rect(0, 0, static_cast<float>(texture_.width()), static_cast<float>(texture_.height())));
-}
+void WorldLayer::DrawUnder(SoftwareCanvas& frame) const { frame.CopyFrom(pixels_); }
 
 int WorldLayer::Merge(WorldBatch& moving, std::vector<Vertex2D>& vertices, std::vector<int>& indices,
                       std::vector<Patch>& patches, std::vector<uint32_t>& seeThrough) {

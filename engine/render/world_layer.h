@@ -5,7 +5,7 @@
 #include "engine/math/color.h"
 #include "engine/math/rect.h"
 #include "engine/render/render_device.h"
-#include "engine/render/texture.h"
+#include "engine/render/software_canvas.h"
 
 namespace engine {
 
@@ -24,7 +24,7 @@ struct WorldBatch {
   static uint32_t Key(uint64_t order) { return static_cast<uint32_t>(order >> 32); }
 };
 
-// The world's still triangles drawn once into a texture of the frame's size, over the background,
+// The world's still triangles drawn once into pixels of the frame's size, over the background,
 // and copied under the moving ones each frame. Painter's order still holds: the screen cells that
 // moving triangles may touch are drawn again, clipped to them, with the moving triangles and every
 // still one there that sorts after the first moving one in the run of cells. That is exact while
@@ -33,13 +33,14 @@ struct WorldBatch {
 // one drawn again would blend over itself, so Merge names its object instead.
 class WorldLayer {
  public:
-  bool valid() const { return static_cast<bool>(texture_); }
+  bool valid() const { return valid_; }
   int triangles() const { return static_cast<int>(tris_.size()); }
   void Drop();
 
-  // Draws the sorted batch into the layer's texture over background; false if the device cannot.
-  bool Build(RenderDevice& device, Color background, const WorldBatch& still);
-  void DrawUnder(RenderDevice& device) const;
+  // Draws the sorted batch into the layer, a frame of width x height over background.
+  void Build(int width, int height, Color background, const WorldBatch& still);
+  // Copies the layer onto a frame of its size.
+  void DrawUnder(SoftwareCanvas& frame) const;
   // The frame's triangles: the moving ones (sorted) and, in their places, the still ones drawn again.
   // A run of the frame drawn again: its clip and its triangles' indices.
   struct Patch {
@@ -73,7 +74,8 @@ class WorldLayer {
   };
   static constexpr int kCell = 16;  // pixels
 
-  Texture texture_;
+  SoftwareCanvas pixels_;
+  bool valid_ = false;
   std::vector<Triangle> tris_;
   std::vector<Mark> cells_;  // the first moving triangle to touch each cell
   std::vector<Run> runs_;

@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
+#include "engine/render/software_canvas.h"
 
 namespace engine {
 
@@ -45,6 +46,7 @@ uint32_t FarFirstKey(float depth) {
 constexpr int kSettleFrames = 30;  // still this long before joining the layer
 constexpr int kLayerGap = 60;      // frames at least between layers drawn only to take in newcomers
 constexpr int kSitOutFrames = 300;  // a see-through object that had to be drawn again waits longer
+constexpr int kWholeFrames = 15;    // frames drawn whole, without trying the layer, once most of it moved
 
 // FNV-1a over what decides an object's triangles. 64 bits: a change that keeps the hash is out of
 // reach in practice.
@@ -114,17 +116,28 @@ WorldRenderer::View WorldRenderer::MakeView(const Camera& camera) const {
 void WorldRenderer::Draw(RenderDevice& device) {
   // Drawn first, the world clears the frame itself, which a frame over the layer does not need.
   Camera* camera = Camera::main(world_);
-  if (camera && DrawOverLayer(device, *camera)) return;
-  if (renderer_.DrawsFirst(drawer_)) device.Clear(renderer_.background);
-  if (!camera) return;
-  Build(*camera);
-  if (!indices_.empty()) device.DrawTriangles(vertices_, indices_);
+  const bool first = renderer_.DrawsFirst(drawer_);
+  SoftwareCanvas* canvas = drawOwnPixels && first && device.clipDepth() == 0 ? device.BeginCanvas() : nullptr;
+  if (!canvas) {
+    if (layer_.valid()) DropLayer();
+    if (first) device.Clear(renderer_.background);
+    if (!camera) return;
+    Build(*camera);
+    if (!indices_.empty()) device.DrawTriangles(vertices_, indices_);
+    return;
+  }
+  if (!camera || !DrawOverLayer(device, *canvas, *camera)) {
+    canvas->Clear(renderer_.background);
+    if (camera) {
+      Build(*camera);
+      canvas->DrawTriangles(vertices_, indices_);
+    }
+  }
+  device.EndCanvas();
 }
 
-bool WorldRenderer::DrawOverLayer(RenderDevice& device, const Camera& camera) {
-  // The layer replaces the whole frame, so nothing may be drawn before the world.
-  const bool layered = keepStillLayer && device.software() && renderer_.DrawsFirst(drawer_) && device.clipDepth() == 0;
-  if (!layered) {
+bool WorldRenderer::DrawOverLayer(RenderDevice& device, SoftwareCanvas& canvas, const Camera& camera) {
+  if (!keepStillLayer) {
     if (layer_.valid()) DropLayer();
     return false;
   }
@@ -140,6 +153,11 @@ bool WorldRenderer::DrawOverLayer(RenderDevice& device, const Camera& camera) {
   state.Add(device.height());
   stats_ = {};
   if (!UpdateLayer(device, view, state.h)) return false;
+  // Most of the world was moving a moment ago: it is drawn whole without building the frame twice.
+  if (wholeFrames_ > 0) {
+    --wholeFrames_;
+    return false;
+  }
   batch_.Clear();
   for (size_t i = 0; i < renderers_.size(); ++i) {
     MeshRenderer& r = *renderers_[i];
@@ -163,17 +181,20 @@ bool WorldRenderer::DrawOverLayer(RenderDevice& device, const Camera& camera) {
   }
   stats_.triangles = static_cast<int>(indices_.size() / 3);
   // Most of the world moving (or drawn twice at the runs' edges): drawing it whole is cheaper.
-  if (stats_.triangles * 5 > (batch_.size() + layer_.triangles()) * 4) return false;
-  layer_.DrawUnder(device);
-  for (const WorldLayer::Patch& p : patches_) {
-    device.PushClip(p.clip);
-    device.DrawTriangles(vertices_, std::span<const int>(indices_).subspan(p.first, p.count));
-    device.PopClip();
+  if (stats_.triangles * 5 > (batch_.size() + layer_.triangles()) * 4) {
+    wholeFrames_ = kWholeFrames;
+    return false;
   }
+  layer_.DrawUnder(canvas);
+  for (const WorldLayer::Patch& p : patches_) {
+    canvas.SetClip(p.clip);
+    canvas.DrawTriangles(vertices_, std::span<const int>(indices_).subspan(p.first, p.count));
+  }
+  canvas.ClearClip();
   return true;
 }
 
-bool WorldRenderer::UpdateLayer(RenderDevice& device, const View& view, uint64_t viewState) {
+bool WorldRenderer::UpdateLayer(const RenderDevice& device, const View& view, uint64_t viewState) {
   bool stale = layerStale_ || &device != layerDevice_;
   layerStale_ = false;
   layerDevice_ = &device;
@@ -229,7 +250,8 @@ bool WorldRenderer::UpdateLayer(RenderDevice& device, const View& view, uint64_t
   }
   still_.Sort();
   framesSinceLayer_ = 0;
-  if (count > 0 && layer_.Build(device, renderer_.background, still_)) {
+  if (count > 0) {
+    layer_.Build(device.width(), device.height(), renderer_.background, still_);
     ++layerBuilds_;
     return true;
   }

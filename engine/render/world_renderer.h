@@ -21,7 +21,7 @@ class World;
 // away, shaded (ambient plus one directional light, Lambert, per vertex), sorted far to near by the
 // depth of their centres and drawn in one untextured batch. Painter's order has no depth buffer:
 // large faces are split (the tile tops) so that what stands on them sorts in front.
-// On the software renderer, the objects that have stood still for a while (the map) are drawn
+// On the software renderer the world draws its pixels itself (see SoftwareCanvas), and the objects that have stood still for a while (the map) are drawn
 // once into a layer that is copied under the rest each frame (see WorldLayer); the layer is drawn
 // again when the view, the light, the background or one of its objects changes.
 class WorldRenderer {
@@ -51,7 +51,9 @@ class WorldRenderer {
   const Stats& stats() const { return stats_; }
   // Layers drawn since the start, for tests.
   int layerBuilds() const { return layerBuilds_; }
-  // Whether the software device may keep the still layer.
+  // Whether the software device's frame is drawn by our own rasteriser (SoftwareCanvas), and
+  // whether it may then keep the still layer.
+  bool drawOwnPixels = true;
   bool keepStillLayer = true;
 
   // The drawer: builds with the main camera and draws.
@@ -66,10 +68,10 @@ class WorldRenderer {
   struct View;
   View MakeView(const Camera& camera) const;
   // The frame from the still layer and what moves over it; false, with nothing drawn, when there is none.
-  bool DrawOverLayer(RenderDevice& device, const Camera& camera);
+  bool DrawOverLayer(RenderDevice& device, SoftwareCanvas& canvas, const Camera& camera);
   void AddRenderer(MeshRenderer& r, const View& view, const Matrix4x4& toWorld, WorldBatch& batch);
   // Checks every renderer's state and draws the layer again when it is stale; false when there is none.
-  bool UpdateLayer(RenderDevice& device, const View& view, uint64_t viewState);
+  bool UpdateLayer(const RenderDevice& device, const View& view, uint64_t viewState);
   void DropLayer();
   std::vector<Matrix4x4> toWorld_;  // per registered renderer, this frame
   std::vector<uint32_t> seeThrough_;
@@ -91,6 +93,7 @@ class WorldRenderer {
   uint64_t viewState_ = 0;
   int viewStill_ = 0;
   int framesSinceLayer_ = 0;
+  int wholeFrames_ = 0;
   bool layerStale_ = false;  // one of its renderers went away
   int layerBuilds_ = 0;
 };

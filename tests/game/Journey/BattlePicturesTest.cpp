@@ -21,6 +21,8 @@
 #include "engine/messaging/broker.h"
 #include "engine/render/billboard.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/render/world_renderer.h"
 
 namespace Quorvane::testing {
 namespace {
@@ -87,6 +89,37 @@ TEST_F(BattlePictures, MidMatchBothSidesFightAndTheBarracksSpawnBarFills) {
       h.FramesFor(30)));
   Picture("battle-mid-match");
   EXPECT_TRUE(AnyNear(OnScreen(bar->transform().position()), 14, Gold)) << "the spawn bar's fill is drawn";
+}
+
+// The world drawn by our own rasteriser, over its still layer, shows the frame SDL's software
+// geometry draws of the same moment: a pixel or two apart where colours blend across a face.
+TEST_F(BattlePictures, TheOwnRasteriserDrawsTheFrameSdlDraws) {
+  BootToMenu(true);
+  PlayToMatch();
+  PlaceBarracks();
+  ASSERT_TRUE(h.StepUntil([&] { return h.world().FindObjectsOfType<BattleUnit>().size() >= 2; }, h.FramesFor(30)));
+  h.Step(h.FramesFor(1));
+  auto& renderer = h.world().Service<engine::Renderer>();
+  auto& world = h.world().Service<engine::WorldRenderer>();
+  ASSERT_TRUE(world.drawOwnPixels);
+  renderer.RenderFrame();
+  const std::vector<uint32_t> own = device->ReadPixels();
+  const int layered = world.stats().layered;
+  world.drawOwnPixels = false;
+  renderer.RenderFrame();
+  const std::vector<uint32_t> sdl = device->ReadPixels();
+  world.drawOwnPixels = true;
+  ASSERT_EQ(own.size(), sdl.size());
+  EXPECT_GT(layered, 0) << "the map was drawn from the still layer";
+  int apart = 0, worst = 0;
+  for (size_t i = 0; i < own.size(); ++i) {
+    int off = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+      off = std::max(off, std::abs(static_cast<int>((own[i] >> shift) & 255) - static_cast<int>((sdl[i] >> shift) & 255)));
+    worst = std::max(worst, off);
+    apart += off > 2;
+  }
+  EXPECT_EQ(apart, 0) << "pixels more than two steps apart, the worst by " << worst;
 }
 
 TEST_F(BattlePictures, TheSettingsPopupOpensOverTheBattle) {

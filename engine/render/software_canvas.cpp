@@ -1,0 +1,245 @@
+#include "engine/render/software_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+int64_t FloorDiv(int64_t n, int64_t d) {  // d > 0
+  const int64_t q = n / d;
+  return (n % d != 0 && n < 0) ? q - 1 : q;
+}
+
+// Corners far outside any frame are held where the sums below cannot overflow.
+int ToPixel(float v) {
+  constexpr float kFar = 1 << 26;
+  if (!(v > -kFar)) v = -kFar;  // NaN too
+  if (v > kFar) v = kFar;
+  return static_cast<int>(v);  // toward zero, as the software renderer rounds
+}
+
+// Where a pixel centre stands against one edge, doubled so that it stays whole: w >= 0 draws it.
+// Pixels on the edge itself are drawn only on a top or left edge, so that two triangles sharing
+// an edge draw each of its pixels once.
+struct EdgeFunction {
+  int64_t w;       // at the first pixel of the current row
+  int64_t stepX;   // per pixel to the right
+  int64_t stepY;   // per row down
+  EdgeFunction(int px, int py, int qx, int qy, int x, int y) {
+    const int64_t dx = qx - px, dy = qy - py;
+    const bool topLeft = dy < 0 || (dy == 0 && dx > 0);
+    w = dx * (2 * int64_t{y} + 1 - 2 * int64_t{py}) - dy * (2 * int64_t{x} + 1 - 2 * int64_t{px}) - (topLeft ? 0 : 1);
+    stepX = -2 * dy;
+    stepY = 2 * dx;
+  }
+};
+
+// One edge's bound on a row's span, stepped row by row without dividing: w at the row's first
+// pixel x0 is q * d + r, 0 <= r < d, with d the edge function's step across (taken positive).
+struct EdgeBound {
+  int64_t q = 0, r = 0, d = 0, stepQ = 0, stepR = 0, x0 = 0;
+  int kind = 0;  // -1 bounds the left end, 1 the right end, 0 bounds nothing across
+  EdgeBound(const EdgeFunction& e, int firstX) : x0(firstX) {
+    if (e.stepX == 0) return;
+    kind = e.stepX > 0 ? -1 : 1;
+    d = std::abs(e.stepX);
+    q = FloorDiv(e.w, d);
+    r = e.w - q * d;
+    stepQ = FloorDiv(e.stepY, d);
+    stepR = e.stepY - stepQ * d;
+  }
+  // Left: the first x with w(x) >= 0; right: the last.
+  int64_t Bound() const { return kind < 0 ? x0 - q : x0 + q; }
+  void Step() {
+    q += stepQ;
+    r += stepR;
+    if (r >= d) {
+      r -= d;
+      ++q;
+    }
+  }
+};
+
+uint32_t Channel(uint32_t p, int shift) { return (p >> shift) & 0xFF; }
+
+}  // namespace
+
+uint32_t SoftwareCanvas::Blend(uint32_t src, uint32_t dst, uint32_t alpha) {
+  // Each channel, alpha too (its source being full), is src * alpha / 256 + dst * (255 - alpha) / 256,
+  // both rounded down: two channels at a time, 16 bits apart.
+  auto part = [](uint32_t p, uint32_t k) {
+    return ((p & 0xFF00FFu) * k >> 8 & 0xFF00FFu) | (((p >> 8) & 0xFF00FFu) * k & 0xFF00FF00u);
+  };
+  return part(src | 0xFF000000u, alpha) + part(dst, 255 - alpha);
+}
+
+void SoftwareCanvas::Resize(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  own_.resize(static_cast<size_t>(width) * height);
+  pixels_ = own_.data();
+  width_ = width;
+  height_ = height;
+  pitch_ = width;
+  ClearClip();
+}
+
+void SoftwareCanvas::Wrap(uint32_t* pixels, int width, int height, int pitch) {
+  own_.clear();
+  pixels_ = pixels;
+  width_ = pixels ? width : 0;
+  height_ = pixels ? height : 0;
+  pitch_ = pitch;
+  ClearClip();
+}
+
+void SoftwareCanvas::Clear(Color color) {
+  const uint32_t p = Pack(color);
+  for (int y = 0; y < height_; ++y) std::fill_n(row(y), width_, p);
+}
+
+void SoftwareCanvas::CopyFrom(const SoftwareCanvas& other) {
+  if (other.width_ != width_ || other.height_ != height_) return;
+  for (int y = 0; y < height_; ++y) std::memcpy(row(y), other.row(y), sizeof(uint32_t) * width_);
+}
+
+void SoftwareCanvas::SetClip(Rect clip) {
+  auto edge = [](float v) { return static_cast<int>(std::lround(v)); };
+  const float h = static_cast<float>(height_);
+  clipX0_ = std::clamp(edge(clip.xMin()), 0, width_);
+  clipX1_ = std::clamp(edge(clip.xMax()), 0, width_);
+  clipY0_ = std::clamp(edge(h - clip.yMax()), 0, height_);
+  clipY1_ = std::clamp(edge(h - clip.yMin()), 0, height_);
+}
+
+void SoftwareCanvas::ClearClip() {
+  clipX0_ = clipY0_ = 0;
+  clipX1_ = width_;
+  clipY1_ = height_;
+}
+
+void SoftwareCanvas::DrawTriangles(std::span<const Vertex2D> vertices, std::span<const int> indices) {
+  if (clipX0_ >= clipX1_ || clipY0_ >= clipY1_) return;
+  const float h = static_cast<float>(height_);
+  corners_.resize(vertices.size());
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    const Vertex2D& v = vertices[i];
+    corners_[i] = {ToPixel(v.position.x), ToPixel(h - v.position.y), Pack(v.color)};
+  }
+  const int n = static_cast<int>(vertices.size());
+  for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+    const int i = indices[t], j = indices[t + 1], k = indices[t + 2];
+    if (i < 0 || j < 0 || k < 0 || i >= n || j >= n || k >= n) continue;
+    Fill(corners_[i], corners_[j], corners_[k]);
+  }
+}
+
+void SoftwareCanvas::Fill(Corner a, Corner b, Corner c) {
+  int64_t area = int64_t{b.x - a.x} * (c.y - a.y) - int64_t{b.y - a.y} * (c.x - a.x);
+  if (area == 0) return;
+  if (area < 0) {
+    std::swap(b, c);
+    area = -area;
+  }
+  const int x0 = std::max({std::min({a.x, b.x, c.x}), clipX0_}), x1 = std::min({std::max({a.x, b.x, c.x}), clipX1_});
+  const int y0 = std::max({std::min({a.y, b.y, c.y}), clipY0_}), y1 = std::min({std::max({a.y, b.y, c.y}), clipY1_});
+  if (x0 >= x1 || y0 >= y1) return;
+
+  const bool flat = a.argb == b.argb && a.argb == c.argb;
+  const uint32_t flatAlpha = a.argb >> 24;
+  const bool opaque = (a.argb >> 24) == 255 && (b.argb >> 24) == 255 && (c.argb >> 24) == 255;
+
+  // Colours are planes over the pixel centres, through the rounded corners.
+  float plane[4][3] = {};  // per channel: value at pixel (0, 0), step across, step down
+  if (!flat) {
+    const float inv = 1.0f / static_cast<float>(area);
+    const float ux = static_cast<float>(b.x - a.x), uy = static_cast<float>(b.y - a.y);
+    const float vx = static_cast<float>(c.x - a.x), vy = static_cast<float>(c.y - a.y);
+    for (int ch = 0; ch < 4; ++ch) {
+      const int shift = 24 - 8 * ch;
+      const float ca = static_cast<float>(Channel(a.argb, shift));
+      const float db = static_cast<float>(Channel(b.argb, shift)) - ca;
+      const float dc = static_cast<float>(Channel(c.argb, shift)) - ca;
+      const float gx = (db * vy - dc * uy) * inv, gy = (dc * ux - db * vx) * inv;
+      plane[ch][0] = ca + (0.5f - static_cast<float>(a.x)) * gx + (0.5f - static_cast<float>(a.y)) * gy;
+      plane[ch][1] = gx;
+      plane[ch][2] = gy;
+    }
+  }
+  auto colourAt = [&](int x, int y) {
+    uint32_t out = 0;
+    for (int ch = 0; ch < 4; ++ch) {
+      const float v = plane[ch][0] + plane[ch][1] * static_cast<float>(x) + plane[ch][2] * static_cast<float>(y);
+      out |= static_cast<uint32_t>(std::clamp(v, 0.0f, 255.0f)) << (24 - 8 * ch);
+    }
+    return out;
+  };
+  auto put = [&](uint32_t* p, uint32_t argb) {
+    const uint32_t alpha = argb >> 24;
+    *p = alpha == 255 || opaque ? argb : Blend(argb, *p, alpha);
+  };
+  auto span = [&](int y, int from, int to) {  // pixels from..to, inclusive
+    uint32_t* p = row(y) + from;
+    uint32_t* end = row(y) + to + 1;
+    if (!flat) {
+      for (int x = from; p < end; ++p, ++x) put(p, colourAt(x, y));
+    } else if (opaque) {
+      std::fill(p, end, a.argb);
+    } else if (flatAlpha > 0) {
+      for (; p < end; ++p) *p = Blend(a.argb, *p, flatAlpha);
+    }
+  };
+
+  EdgeFunction e0(a.x, a.y, b.x, b.y, x0, y0), e1(b.x, b.y, c.x, c.y, x0, y0), e2(c.x, c.y, a.x, a.y, x0, y0);
+  if (static_cast<int64_t>(x1 - x0) * (y1 - y0) <= 64) {
+    // Small: every pixel of the box is tested.
+    for (int y = y0; y < y1; ++y) {
+      int64_t w0 = e0.w, w1 = e1.w, w2 = e2.w;
+      int from = -1;
+      for (int x = x0; x < x1; ++x) {
+        if ((w0 | w1 | w2) >= 0) {
+          if (from < 0) from = x;
+        } else if (from >= 0) {
+          span(y, from, x - 1);
+          from = -1;
+        }
+        w0 += e0.stepX;
+        w1 += e1.stepX;
+        w2 += e2.stepX;
+      }
+      if (from >= 0) span(y, from, x1 - 1);
+      e0.w += e0.stepY;
+      e1.w += e1.stepY;
+      e2.w += e2.stepY;
+    }
+    return;
+  }
+  // Larger: each row's span from the three edges' bounds.
+  EdgeBound b0(e0, x0), b1(e1, x0), b2(e2, x0);
+  int64_t flatW[3] = {e0.w, e1.w, e2.w};
+  const int64_t flatStep[3] = {e0.stepY, e1.stepY, e2.stepY};
+  for (int y = y0; y < y1; ++y) {
+    int64_t lo = x0, hi = x1 - 1;
+    bool empty = false;
+    int k = 0;
+    for (const EdgeBound* eb : {&b0, &b1, &b2}) {
+      if (eb->kind < 0)
+        lo = std::max(lo, eb->Bound());
+      else if (eb->kind > 0)
+        hi = std::min(hi, eb->Bound());
+      else
+        empty = empty || flatW[k] < 0;
+      ++k;
+    }
+    if (!empty && lo <= hi) span(y, static_cast<int>(lo), static_cast<int>(hi));
+    b0.Step();
+    b1.Step();
+    b2.Step();
+    for (int i = 0; i < 3; ++i) flatW[i] += flatStep[i];
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/math/rect.h"
+#include "engine/render/render_device.h"
+
+namespace engine {
+
+// A frame of ARGB8888 pixels on the CPU (rows top-down) that untextured triangles are drawn into,
+// placed as SDL's software renderer places them: each corner rounded toward zero to a whole pixel,
+// a pixel drawn when its centre lies inside, or on a top or left edge. Triangles whose three corners
+// are fully opaque are written straight; the others are blended by their interpolated alpha, as the
+// software renderer blends them. The canvas owns its pixels or draws into pixels held elsewhere.
+class SoftwareCanvas {
+ public:
+  // Owns width x height pixels (kept when the size is unchanged).
+  void Resize(int width, int height);
+  // Draws into pixels held elsewhere, rows pitch pixels apart, until the next Resize or Wrap.
+  void Wrap(uint32_t* pixels, int width, int height, int pitch);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  uint32_t* row(int y) { return pixels_ + static_cast<size_t>(y) * pitch_; }
+  const uint32_t* row(int y) const { return pixels_ + static_cast<size_t>(y) * pitch_; }
+  uint32_t At(int x, int y) const { return row(y)[x]; }
+
+  static uint32_t Pack(Color c) {
+    return uint32_t{c.A8()} << 24 | uint32_t{c.R8()} << 16 | uint32_t{c.G8()} << 8 | c.B8();
+  }
+  // src (its alpha ignored) blended over dst by alpha (0..255), rounded as the software renderer rounds.
+  static uint32_t Blend(uint32_t src, uint32_t dst, uint32_t alpha);
+
+  void Clear(Color color);
+  // Every pixel of a canvas of the same size.
+  void CopyFrom(const SoftwareCanvas& other);
+
+  // The clip, in pixels with the origin at the bottom left, rounded as the device rounds its clips.
+  void SetClip(Rect clip);
+  void ClearClip();
+
+  // Triangles, three indices each, positions with the origin at the bottom left (as the device's).
+  void DrawTriangles(std::span<const Vertex2D> vertices, std::span<const int> indices);
+
+ private:
+  struct Corner {
+    int x, y;
+    uint32_t argb;
+  };
+  void Fill(Corner a, Corner b, Corner c);
+
+  std::vector<uint32_t> own_;
+  uint32_t* pixels_ = nullptr;
+  int width_ = 0, height_ = 0, pitch_ = 0;
+  int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;  // half-open, top-down
+  std::vector<Corner> corners_;
+};
+
+}  // namespace engine
