@@ -153,7 +153,7 @@ void SoftwareCanvas::Fill(Corner a, Corner b, Corner c) {
   const bool opaque = (a.argb >> 24) == 255 && (b.argb >> 24) == 255 && (c.argb >> 24) == 255;
 
   // Colours are planes over the pixel centres, through the rounded corners.
-  float plane[4][3] = {};  // per channel: value at pixel (0, 0), step across, step down
+  float plane[4][3];  // per channel: value at pixel (0, 0), step across, step down; set when not flat
   if (!flat) {
     const float inv = 1.0f / static_cast<float>(area);
     const float ux = static_cast<float>(b.x - a.x), uy = static_cast<float>(b.y - a.y);
@@ -195,26 +195,28 @@ void SoftwareCanvas::Fill(Corner a, Corner b, Corner c) {
 
   EdgeFunction e0(a.x, a.y, b.x, b.y, x0, y0), e1(b.x, b.y, c.x, c.y, x0, y0), e2(c.x, c.y, a.x, a.y, x0, y0);
   if (static_cast<int64_t>(x1 - x0) * (y1 - y0) <= 64) {
-    // Small: every pixel of the box is tested.
-    for (int y = y0; y < y1; ++y) {
-      int64_t w0 = e0.w, w1 = e1.w, w2 = e2.w;
-      int from = -1;
-      for (int x = x0; x < x1; ++x) {
-        if ((w0 | w1 | w2) >= 0) {
-          if (from < 0) from = x;
-        } else if (from >= 0) {
-          span(y, from, x - 1);
-          from = -1;
+    // Small: every pixel of the box is tested; flat opaque ones without a branch per pixel.
+    auto scan = [&](auto&& pixel) {
+      for (int y = y0; y < y1; ++y) {
+        int64_t w0 = e0.w, w1 = e1.w, w2 = e2.w;
+        uint32_t* p = row(y);
+        for (int x = x0; x < x1; ++x) {
+          pixel(p, x, y, (w0 | w1 | w2) >= 0);
+          w0 += e0.stepX;
+          w1 += e1.stepX;
+          w2 += e2.stepX;
         }
-        w0 += e0.stepX;
-        w1 += e1.stepX;
-        w2 += e2.stepX;
+        e0.w += e0.stepY;
+        e1.w += e1.stepY;
+        e2.w += e2.stepY;
       }
-      if (from >= 0) span(y, from, x1 - 1);
-      e0.w += e0.stepY;
-      e1.w += e1.stepY;
-      e2.w += e2.stepY;
-    }
+    };
+    if (flat && opaque)
+      scan([&](uint32_t* p, int x, int, bool inside) { p[x] = inside ? a.argb : p[x]; });
+    else
+      scan([&](uint32_t*, int x, int y, bool inside) {
+        if (inside) span(y, x, x);
+      });
     return;
   }
   // Larger: each row's span from the three edges' bounds.

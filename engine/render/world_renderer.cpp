@@ -16,6 +16,9 @@ namespace engine {
 struct WorldRenderer::View {
   Matrix4x4 worldToScreen;
   float width, height, nearZ, farZ;
+  // The frame's height on a software device, else 0: triangles whose corners that renderer rounds
+  // onto one line draw no pixel there and are left out.
+  float specksHeight = 0;
   Vector3 toLight;  // unit, against the light's travel
   Vector3 lightRgb;
   Vector3 ambientRgb;
@@ -122,14 +125,14 @@ void WorldRenderer::Draw(RenderDevice& device) {
     if (layer_.valid()) DropLayer();
     if (first) device.Clear(renderer_.background);
     if (!camera) return;
-    Build(*camera);
+    Build(*camera, &device);
     if (!indices_.empty()) device.DrawTriangles(vertices_, indices_);
     return;
   }
   if (!camera || !DrawOverLayer(device, *canvas, *camera)) {
     canvas->Clear(renderer_.background);
     if (camera) {
-      Build(*camera);
+      Build(*camera, &device);
       canvas->DrawTriangles(vertices_, indices_);
     }
   }
@@ -141,7 +144,8 @@ bool WorldRenderer::DrawOverLayer(RenderDevice& device, SoftwareCanvas& canvas, 
     if (layer_.valid()) DropLayer();
     return false;
   }
-  const View view = MakeView(camera);
+  View view = MakeView(camera);
+  view.specksHeight = static_cast<float>(device.height());
   Hasher state;
   state.Add(view.worldToScreen);
   for (float f : {view.width, view.height, view.nearZ, view.farZ}) state.Add(f);
@@ -264,9 +268,10 @@ void WorldRenderer::DropLayer() {
   for (MeshRenderer* r : renderers_) r->inLayer_ = false;
 }
 
-void WorldRenderer::Build(const Camera& camera) {
+void WorldRenderer::Build(const Camera& camera, const RenderDevice* device) {
   stats_ = {};
-  const View view = MakeView(camera);
+  View view = MakeView(camera);
+  if (device && device->software()) view.specksHeight = static_cast<float>(device->height());
   batch_.Clear();
   for (MeshRenderer* r : renderers_)
     if (r->visible && r->mesh_) AddRenderer(*r, view, r->transform().localToWorldMatrix(), batch_);
@@ -294,6 +299,8 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view, const Matrix4
     return;
   }
   ++stats_.renderers;
+  // Wholly between the near and far planes: no triangle needs the test.
+  const bool inDepth = lo.z >= view.nearZ && hi.z <= view.farZ;
 
   // Normals go through the inverse transpose, so scaled objects keep their shading.
   Matrix4x4 inv = toWorld.Inverse();
@@ -313,17 +320,35 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view, const Matrix4
     lastLight = view.ambientRgb + view.lightRgb * lambert;
     return lastLight;
   };
+  // Corners as the software renderer rounds them (toward zero, rows from the top); far ones are
+  // never left out on their account.
+  const bool specks = view.specksHeight > 0;
+  if (specks) {
+    pixels_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      const float x = screen_[i].x, y = view.specksHeight - screen_[i].y;
+      const bool near = std::abs(x) < 1e7f && std::abs(y) < 1e7f;
+      pixels_[i] = near ? Pixel{static_cast<int>(x), static_cast<int>(y), true} : Pixel{0, 0, false};
+    }
+  }
+  auto drawsNothing = [&](int a, int b, int c) {
+    const Pixel &pa = pixels_[a], &pb = pixels_[b], &pc = pixels_[c];
+    if (!pa.near || !pb.near || !pc.near) return false;
+    return int64_t{pb.x - pa.x} * (pc.y - pa.y) == int64_t{pb.y - pa.y} * (pc.x - pa.x);
+  };
   // A mirrored object turns its winding over.
   bool mirrored = Determinant3(toWorld) < 0;
 
   uint32_t local = 0;
+  remap_.assign(n, -1);
   for (size_t s = 0; s < mesh.subMeshes.size(); ++s) {
     const Material& m = SlotMaterial(r.materials_, s);
     Color base = Finish(m.color, r);
     if (base.a <= 0) continue;
-    remap_.assign(n, -1);
+    // Output vertices of this slot are numbered from first on; older numbers are another slot's.
+    const int first = static_cast<int>(batch.vertices.size());
     auto emit = [&](int i) {
-      if (remap_[i] < 0) {
+      if (remap_[i] < first) {
         Color c = base;
         if (!m.unlit) {
           Vector3 l = lightAt(i);
@@ -339,11 +364,13 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view, const Matrix4
       int a = mesh.indices[k], b = mesh.indices[k + 1], c = mesh.indices[k + 2];
       const Vector3 &pa = screen_[a], &pb = screen_[b], &pc = screen_[c];
       float za = pa.z, zb = pb.z, zc = pc.z;
-      if (za < view.nearZ || zb < view.nearZ || zc < view.nearZ || za > view.farZ || zb > view.farZ || zc > view.farZ)
+      if (!inDepth &&
+          (za < view.nearZ || zb < view.nearZ || zc < view.nearZ || za > view.farZ || zb > view.farZ || zc > view.farZ))
         continue;
       // Front faces run clockwise on a y-up screen: negative signed area.
       float area = (pb.x - pa.x) * (pc.y - pa.y) - (pb.y - pa.y) * (pc.x - pa.x);
       if (mirrored ? area <= 0 : area >= 0) continue;
+      if (specks && drawsNothing(a, b, c)) continue;
       uint64_t number = batch.rank.size();
       batch.order.push_back(uint64_t{FarFirstKey((za + zb + zc) * (1.0f / 3) - r.depthBias)} << 32 | number);
       batch.rank.push_back(uint64_t{r.serial_} << 32 | local++);

@@ -38,7 +38,8 @@ class WorldRenderer {
   Color ambient = Color(0.5f, 0.5f, 0.53f);
 
   // The frame's geometry as seen by camera on a target of its pixel size, kept until the next build.
-  void Build(const Camera& camera);
+  // For a software device, without the triangles it would draw no pixel of.
+  void Build(const Camera& camera, const RenderDevice* device = nullptr);
   const std::vector<Vertex2D>& vertices() const { return vertices_; }
   const std::vector<int>& indices() const { return indices_; }
   struct Stats {
@@ -87,6 +88,11 @@ class WorldRenderer {
   WorldBatch batch_, still_;
   std::vector<Vector3> screen_;  // per mesh vertex, reused
   std::vector<int> remap_;       // mesh vertex to output vertex, reused
+  struct Pixel {
+    int x, y;
+    bool near;
+  };
+  std::vector<Pixel> pixels_;  // per mesh vertex, as the software renderer rounds it
   Stats stats_;
   WorldLayer layer_;
   const RenderDevice* layerDevice_ = nullptr;

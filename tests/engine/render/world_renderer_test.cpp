@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
+#include "engine/render/software_canvas.h"
 #include "engine/render/world_renderer.h"
 #include "engine/testing/harness.h"
 
@@ -162,4 +163,31 @@ TEST_F(WorldBuild, SubMeshesTakeTheirSlotsAndTheLastSlotCoversTheRest) {
   for (int i : world3d().indices()) EXPECT_EQ(world3d().vertices()[i].color, Color::Green());
 }
 
+}  // namespace
+
+namespace {
+// Built for a software device, the batch leaves out the specks that device draws nothing of, and
+// the frame keeps every pixel.
+TEST_F(WorldBuild, SpecksLeftOutForASoftwareDeviceChangeNoPixel) {
+  auto device = engine::RenderDevice::CreateHeadless(400, 400);
+  // A crowd of small spheres far off, many of whose triangles round to a line, over a tile.
+  Add(PrimitiveType::HexPrism, {0, -0.5f, 0}, Color::FromBytes(60, 110, 220));
+  for (int i = 0; i < 60; ++i)
+    Add(PrimitiveType::Sphere, {-6.0f + 0.2f * i, 0.3f, -3.0f + 0.1f * i}, Color::FromBytes(200, 80, 40))
+        .transform()
+        .setLocalScale({0.15f, 0.15f, 0.15f});
+  auto draw = [&](const engine::RenderDevice* d) {
+    world3d().Build(*cam, d);
+    engine::SoftwareCanvas canvas;
+    canvas.Resize(400, 400);
+    canvas.Clear(Color::Black());
+    canvas.DrawTriangles(world3d().vertices(), world3d().indices());
+    std::vector<uint32_t> px;
+    for (int y = 0; y < 400; ++y) px.insert(px.end(), canvas.row(y), canvas.row(y) + 400);
+    return std::make_pair(world3d().stats().triangles, px);
+  };
+  const auto all = draw(nullptr), fewer = draw(device.get());
+  EXPECT_LT(fewer.first * 10, all.first * 9) << "a tenth or more of the triangles draw nothing";
+  EXPECT_EQ(fewer.second, all.second);
+}
 }  // namespace
