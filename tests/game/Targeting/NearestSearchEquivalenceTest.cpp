@@ -1,6 +1,7 @@
 // The bucketed nearest-enemy search against the plain scan of the list, over seeded random battles.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <random>
 #include <vector>
@@ -66,9 +67,13 @@ struct Battle {
   }
 
   void Add(bool isPlayer, Layout layout) {
-    engine::Object& o = h.world().CreateObject("Unit");
     // Now and then an attacker far off the field, outside every bucket.
-    o.transform().setPosition(Int(0, 30) == 0 ? engine::Vector3{Uniform(-400, 400), 1.05f, Uniform(-400, 400)} : Place(layout));
+    AddAt(isPlayer, Int(0, 30) == 0 ? engine::Vector3{Uniform(-400, 400), 1.05f, Uniform(-400, 400)} : Place(layout));
+  }
+
+  void AddAt(bool isPlayer, engine::Vector3 at) {
+    engine::Object& o = h.world().CreateObject("Unit");
+    o.transform().setPosition(at);
     auto& unit = o.AddComponent<FakeUnit>();
     unit.SetIsPlayer(isPlayer);
     unit.SetIsFoundTargetRightAfterSpawn(true);
@@ -114,6 +119,42 @@ TEST(NearestSearchEquivalence, EveryAttackerIsHandedWhatTheScanInListOrderHandsI
   }
   EXPECT_GT(compared, 2000);
   EXPECT_GT(ties, 200) << "the battles must hold many ties to test the order among equals";
+}
+
+// Crowds far past a hundred a side, so every span of the index is searched: one side partly bunched
+// far off, places shared by several units, and now and then a place that is not a number or infinite.
+TEST(NearestSearchEquivalence, CrowdsBunchesAndPlacesBeyondNumbersAreHandedWhatTheScanHands) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  int compared = 0, fromOdd = 0;
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    Battle b(seed * 101);
+    const int perSide = b.Int(300, 1500);
+    std::vector<engine::Vector3> placed;
+    for (int i = 0; i < perSide * 2; ++i) {
+      const bool isPlayer = i % 2 == 0;
+      engine::Vector3 at{b.Uniform(-40, 40), b.Int(0, 3) == 0 ? 1.6f : 1.05f, b.Uniform(-70, 70)};
+      if (!isPlayer && b.Int(0, 1) == 0) at = {300 + b.Uniform(0, 5), 1.05f, -500 + b.Uniform(0, 5)};
+      if (!placed.empty() && b.Int(0, 9) == 0) at = placed[b.Int(0, static_cast<int>(placed.size()) - 1)];
+      const int odd = b.Int(0, 150);
+      if (odd == 0) at.x = nan;
+      if (odd == 1) at.z = -inf;
+      if (odd == 2) at.y = inf;
+      placed.push_back(at);
+      b.AddAt(isPlayer, at);
+    }
+    auto& finder = b.h.world().CreateObject("Finder").AddComponent<TargetFindingManager>();
+    finder.ProcessTargetFinding(b.player, b.ai, engine::Vector3::Forward(), engine::LayerMask::All());
+    finder.ProcessTargetFinding(b.ai, b.player, engine::Vector3::Back(), engine::LayerMask::All());
+    for (FakeUnit* unit : b.units) {
+      const engine::Vector3 from = unit->transform().position();
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << ", unit at " << from.x << "," << from.y << "," << from.z);
+      ASSERT_EQ(Handed(*unit), ScanInListOrder(*unit, unit->IsPlayer() ? b.ai : b.player));
+      fromOdd += !std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(from.z);
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 4000);
+  EXPECT_GT(fromOdd, 20);
 }
 
 TEST(NearestSearchEquivalence, AUnitLeavingTheListDuringAPassIsNoLongerHandedOut) {

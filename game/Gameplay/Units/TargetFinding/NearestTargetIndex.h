@@ -23,7 +23,7 @@ class NearestTargetIndex {
 
   // The ranks (places among the candidates) of those that in turn become nearest so far, seen from
   // `from`, in list order.
-  void NearerInTurn(engine::Vector3 from, std::vector<uint32_t>& out) const;
+  void NearerInTurn(engine::Vector3 from, std::vector<uint32_t>& out);
   const UnitHandle& Unit(uint32_t rank) const { return _candidates[rank]; }
   // Whether the scan's first candidate is not among them (its distance is not a number, or too far for
   // a float): the scan then hands over "no target" before the first one that is.
@@ -32,34 +32,42 @@ class NearestTargetIndex {
   }
 
  private:
+  // Eight candidates side by side in two groups of four, so their distances are taken at once.
+  static constexpr size_t kLanes = 8;
+  using Float4 = float __attribute__((vector_size(16)));
+  struct Lanes {
+    Float4 x[2], y[2], z[2];
+  };
   struct Point {
-    engine::Vector3 position;
+    float x, y, z;
     uint32_t rank;
   };
-  // A uniform grid over the candidates ranked below `limit`; each cell lists its own by rank.
-  struct Level {
-    uint32_t limit = 0;
-    double cell = 1;
+  // A uniform grid over a span of the candidates' ranks; cells run along x in rows, and each cell
+  // lists its own by rank.
+  struct Window {
+    double cell = 1, perCell = 1;
     int cols = 0, rows = 0;
     std::vector<uint32_t> cellStart;
     std::vector<Point> points;
   };
-  struct Best {
+  struct Hit {
+    uint32_t rank;
     float distance;
-    int rank;
   };
 
-  // The nearest of the candidates ranked below `bound`, the lowest rank among equals; -1 for none.
-  int NearestBefore(engine::Vector3 from, uint32_t bound) const;
-  static void Consider(const Point& p, engine::Vector3 from, Best& best);
-  void SearchLevel(const Level& level, engine::Vector3 from, uint32_t bound, Best& best) const;
-  Level MakeLevel(uint32_t limit) const;
-  static int CellOf(double offset, double cell, int cells);
+  void MakeWindow(Window& window, uint32_t first, uint32_t end);
+  // Adds to `out` those of the window that become nearest so far after the candidates before it,
+  // the nearest of which lies `best` away.
+  void Search(const Window& window, engine::Vector3 from, float& best, std::vector<uint32_t>& out);
+  static int CellOf(double offset, const Window& window, int cells);
 
-  std::vector<UnitHandle> _candidates;     // in list order
-  std::vector<engine::Vector3> _positions;  // theirs, apart, for the scan of the first few
-  std::vector<uint32_t> _placed;       // ranks of the candidates with a usable position
-  std::vector<Level> _levels;          // growing prefixes of the candidates; the last holds them all
+  std::vector<UnitHandle> _candidates;  // in list order
+  std::vector<Point> _points;           // theirs, in the same order
+  std::vector<Lanes> _head;             // the first few, scanned straight through
+  std::vector<Window> _windows;         // the candidates after the first few, in growing spans
+  size_t _windowCount = 0;
+  std::vector<Hit> _hits;
+  std::vector<uint32_t> _cellOf;
   double _minX = 0, _minZ = 0, _maxX = 0, _maxZ = 0;
   double _margin = 0;  // slack for rounding in the cell bounds
   size_t _listSize = 0;

@@ -110,7 +110,7 @@ NearestTargetIndex& TargetFindingManager::IndexFor(const std::vector<UnitHandle>
 
 void TargetFindingManager::FindNearest(IMapUnit& attacker, const std::vector<UnitHandle>& targets) {
   Trace(attacker, " will now start searching all targets in here.");
-  const NearestTargetIndex& index = IndexFor(targets, attacker.CanAttackToOnlyStructures());
+  NearestTargetIndex& index = IndexFor(targets, attacker.CanAttackToOnlyStructures());
   index.NearerInTurn(attacker.Transform().position(), _nearerInTurn);
   // Handed over as each nearer one turns up in list order, so a walking unit re-aims in turn; a
   // candidate that is no nearer than the best so far would hand over the same one again.
