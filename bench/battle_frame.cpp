@@ -220,11 +220,11 @@ void BM_BattleFrame_Drawn(benchmark::State& state) {
   state.counters["reference_us"] = reference;
   state.counters["x_reference"] = frame / reference;
   // How the world was drawn in the last frame: triangles handed over, objects in the still layer,
-  // still triangles drawn again over moving ones, and layers drawn in all.
+  // moving pixels held back behind still ones, and layers drawn in all.
   const auto& world = battle.h.world().Service<engine::WorldRenderer>();
   state.counters["triangles"] = world.stats().triangles;
   state.counters["layered"] = world.stats().layered;
-  state.counters["redrawn"] = world.stats().redrawn;
+  state.counters["hidden_px"] = static_cast<double>(world.stats().hidden);
   state.counters["layers"] = world.layerBuilds();
   // The particles of the last frame and the screen pixels they cover.
   double covered = 0;

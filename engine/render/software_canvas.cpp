@@ -133,8 +133,25 @@ void SoftwareCanvas::DrawTriangles(std::span<const Vertex2D> vertices, std::span
   for (size_t t = 0; t + 2 < indices.size(); t += 3) {
     const int i = indices[t], j = indices[t + 1], k = indices[t + 2];
     if (i < 0 || j < 0 || k < 0 || i >= n || j >= n || k >= n) continue;
+    if (tags_) {
+      if (t / 3 >= tagPlaces_.size()) break;
+      place_ = tagPlaces_[t / 3];
+    }
     Fill(corners_[i], corners_[j], corners_[k]);
   }
+}
+
+int64_t SoftwareCanvas::DrawTagged(std::span<const Vertex2D> vertices, std::span<const int> indices,
+                                   std::span<const int32_t> places, std::vector<int32_t>& tags, bool writeTags) {
+  tags.resize(static_cast<size_t>(width_) * height_, -1);
+  tags_ = tags.data();
+  writeTags_ = writeTags;
+  heldBack_ = 0;
+  tagPlaces_ = places;
+  DrawTriangles(vertices, indices);
+  tags_ = nullptr;
+  tagPlaces_ = {};
+  return heldBack_;
 }
 
 void SoftwareCanvas::Fill(Corner a, Corner b, Corner c) {
@@ -184,7 +201,32 @@ void SoftwareCanvas::Fill(Corner a, Corner b, Corner c) {
   auto span = [&](int y, int from, int to) {  // pixels from..to, inclusive
     uint32_t* p = row(y) + from;
     uint32_t* end = row(y) + to + 1;
-    if (!flat) {
+    if (tags_ && !writeTags_ && flat && opaque) {
+      const int32_t* tag = tags_ + static_cast<size_t>(y) * width_ + from;
+      for (; p < end; ++p, ++tag) {
+        if (*tag < place_)
+          *p = a.argb;
+        else
+          ++heldBack_;
+      }
+    } else if (tags_) {
+      // Against the tags: each pixel on its own.
+      int32_t* tag = tags_ + static_cast<size_t>(y) * width_ + from;
+      for (int x = from; p < end; ++p, ++x, ++tag) {
+        if (writeTags_) {
+          *tag = place_;
+        } else if (*tag >= place_) {
+          ++heldBack_;
+          continue;
+        }
+        if (!flat)
+          put(p, colourAt(x, y));
+        else if (opaque)
+          *p = a.argb;
+        else if (flatAlpha > 0)
+          *p = Blend(a.argb, *p, flatAlpha);
+      }
+    } else if (!flat) {
       for (int x = from; p < end; ++p, ++x) put(p, colourAt(x, y));
     } else if (opaque) {
       std::fill(p, end, a.argb);
@@ -211,9 +253,15 @@ void SoftwareCanvas::Fill(Corner a, Corner b, Corner c) {
         e2.w += e2.stepY;
       }
     };
-    if (flat && opaque)
+    if (flat && opaque && !tags_) {
       scan([&](uint32_t* p, int x, int, bool inside) { p[x] = inside ? a.argb : p[x]; });
-    else
+    } else if (flat && opaque && !writeTags_) {
+      scan([&](uint32_t* p, int x, int y, bool inside) {
+        const bool front = tags_[static_cast<size_t>(y) * width_ + x] < place_;
+        p[x] = inside && front ? a.argb : p[x];
+        heldBack_ += inside && !front;
+      });
+    } else
       scan([&](uint32_t*, int x, int y, bool inside) {
         if (inside) span(y, x, x);
       });

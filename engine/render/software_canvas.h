@@ -43,6 +43,12 @@ class SoftwareCanvas {
 
   // Triangles, three indices each, positions with the origin at the bottom left (as the device's).
   void DrawTriangles(std::span<const Vertex2D> vertices, std::span<const int> indices);
+  // Triangles with a place each (in drawing order), against tags, one per pixel of the canvas
+  // (rows width apart; made and set to -1 when too short). With writeTags every pixel drawn takes
+  // its triangle's place; else a pixel is drawn only where its tag is below the triangle's place.
+  // Returns the pixels held back.
+  int64_t DrawTagged(std::span<const Vertex2D> vertices, std::span<const int> indices,
+                     std::span<const int32_t> places, std::vector<int32_t>& tags, bool writeTags);
 
  private:
   struct Corner {
@@ -56,6 +62,11 @@ class SoftwareCanvas {
   int width_ = 0, height_ = 0, pitch_ = 0;
   int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;  // half-open, top-down
   std::vector<Corner> corners_;
+  int32_t* tags_ = nullptr;  // while drawing tagged
+  std::span<const int32_t> tagPlaces_;
+  int32_t place_ = 0;
+  bool writeTags_ = false;
+  int64_t heldBack_ = 0;
 };
 
 }  // namespace engine

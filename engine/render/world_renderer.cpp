@@ -48,8 +48,6 @@ uint32_t FarFirstKey(float depth) {
 
 constexpr int kSettleFrames = 30;  // still this long before joining the layer
 constexpr int kLayerGap = 60;      // frames at least between layers drawn only to take in newcomers
-constexpr int kSitOutFrames = 300;  // a see-through object that had to be drawn again waits longer
-constexpr int kWholeFrames = 15;    // frames drawn whole, without trying the layer, once most of it moved
 
 // FNV-1a over what decides an object's triangles. 64 bits: a change that keeps the hash is out of
 // reach in practice.
@@ -157,11 +155,6 @@ bool WorldRenderer::DrawOverLayer(RenderDevice& device, SoftwareCanvas& canvas, 
   state.Add(device.height());
   stats_ = {};
   if (!UpdateLayer(device, view, state.h)) return false;
-  // Most of the world was moving a moment ago: it is drawn whole without building the frame twice.
-  if (wholeFrames_ > 0) {
-    --wholeFrames_;
-    return false;
-  }
   batch_.Clear();
   for (size_t i = 0; i < renderers_.size(); ++i) {
     MeshRenderer& r = *renderers_[i];
@@ -171,30 +164,8 @@ bool WorldRenderer::DrawOverLayer(RenderDevice& device, SoftwareCanvas& canvas, 
       AddRenderer(r, view, toWorld_[i], batch_);
   }
   batch_.Sort();
-  stats_.redrawn = layer_.Merge(batch_, vertices_, indices_, patches_, seeThrough_);
-  if (!seeThrough_.empty()) {
-    // A see-through still object would be drawn again over itself: it leaves the layer for a good
-    // while, and this frame is drawn whole.
-    for (uint32_t serial : seeThrough_) {
-      auto at = std::lower_bound(renderers_.begin(), renderers_.end(), serial,
-                                 [](const MeshRenderer* r, uint32_t s) { return r->serial_ < s; });
-      if (at != renderers_.end() && (*at)->serial_ == serial) (*at)->stillFrames_ = -kSitOutFrames;
-    }
-    DropLayer();
-    return false;
-  }
-  stats_.triangles = static_cast<int>(indices_.size() / 3);
-  // Most of the world moving (or drawn twice at the runs' edges): drawing it whole is cheaper.
-  if (stats_.triangles * 5 > (batch_.size() + layer_.triangles()) * 4) {
-    wholeFrames_ = kWholeFrames;
-    return false;
-  }
-  layer_.DrawUnder(canvas);
-  for (const WorldLayer::Patch& p : patches_) {
-    canvas.SetClip(p.clip);
-    canvas.DrawTriangles(vertices_, std::span<const int>(indices_).subspan(p.first, p.count));
-  }
-  canvas.ClearClip();
+  stats_.triangles = batch_.size();
+  stats_.hidden = layer_.DrawWith(canvas, batch_);
   return true;
 }
 
@@ -212,6 +183,7 @@ bool WorldRenderer::UpdateLayer(const RenderDevice& device, const View& view, ui
   // Each object's state; one in the layer that changed makes the layer stale.
   int newcomers = 0;
   toWorld_.resize(renderers_.size());
+  seeThrough_.assign(renderers_.size(), 0);
   for (size_t i = 0; i < renderers_.size(); ++i) {
     MeshRenderer& r = *renderers_[i];
     toWorld_[i] = r.transform().localToWorldMatrix();
@@ -226,9 +198,12 @@ bool WorldRenderer::UpdateLayer(const RenderDevice& device, const View& view, ui
         Color c = Finish(m.color, r);
         h.Add(c);
         h.Add(m.unlit);
+        // The layer holds opaque triangles only.
+        seeThrough_[i] = seeThrough_[i] || (c.A8() > 0 && c.A8() < 255);
       }
     }
     const uint64_t now = drawn ? h.h | 1 : 0;  // never the state of a fresh renderer
+    // The layer holds opaque triangles only.
     if (now != r.drawnState_) {
       r.drawnState_ = now;
       r.stillFrames_ = std::min(r.stillFrames_, 0);
@@ -236,7 +211,7 @@ bool WorldRenderer::UpdateLayer(const RenderDevice& device, const View& view, ui
     } else if (r.stillFrames_ < kSettleFrames) {
       ++r.stillFrames_;
     }
-    if (!r.inLayer_ && Settled(r, r.stillFrames_)) ++newcomers;
+    if (!r.inLayer_ && !seeThrough_[i] && Settled(r, r.stillFrames_)) ++newcomers;
   }
   ++framesSinceLayer_;
   if (stale) layer_.Drop();
@@ -247,7 +222,7 @@ bool WorldRenderer::UpdateLayer(const RenderDevice& device, const View& view, ui
   int count = 0;
   for (size_t i = 0; i < renderers_.size(); ++i) {
     MeshRenderer& r = *renderers_[i];
-    r.inLayer_ = Settled(r, r.stillFrames_);
+    r.inLayer_ = !seeThrough_[i] && Settled(r, r.stillFrames_);
     if (!r.inLayer_) continue;
     ++count;
     AddRenderer(r, view, toWorld_[i], still_);

@@ -47,7 +47,7 @@ class WorldRenderer {
     int culled = 0;     // wholly off the view
     int triangles = 0;  // after culling; with a layer, those handed to the device this frame
     int layered = 0;    // renderers in the still layer this frame
-    int redrawn = 0;    // still triangles drawn again over moving ones
+    int64_t hidden = 0;  // moving pixels behind still ones
   };
   const Stats& stats() const { return stats_; }
   // Layers drawn since the start, for tests.
@@ -75,8 +75,7 @@ class WorldRenderer {
   bool UpdateLayer(const RenderDevice& device, const View& view, uint64_t viewState);
   void DropLayer();
   std::vector<Matrix4x4> toWorld_;  // per registered renderer, this frame
-  std::vector<uint32_t> seeThrough_;
-  std::vector<WorldLayer::Patch> patches_;
+  std::vector<char> seeThrough_;  // per registered renderer, this frame
 
   World& world_;
   Renderer& renderer_;
@@ -99,7 +98,6 @@ class WorldRenderer {
   uint64_t viewState_ = 0;
   int viewStill_ = 0;
   int framesSinceLayer_ = 0;
-  int wholeFrames_ = 0;
   bool layerStale_ = false;  // one of its renderers went away
   int layerBuilds_ = 0;
 };

@@ -262,4 +262,41 @@ TEST(SoftwareCanvas, TheDeviceCanvasIsTheFrameOnEitherDevice) {
   }
 }
 
+// Opaque triangles drawn once with their places as tags, then the others over them, each held back
+// where a tag says a later one is there: the pixels of drawing them all in order, see-through
+// ones included among the others.
+TEST(SoftwareCanvas, TagsKeepTheOrderOfTrianglesDrawnLater) {
+  Triangles random(17);
+  std::mt19937 pick(4);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<Vertex2D> v;
+    std::vector<int> idx, stillIdx, movingIdx;
+    std::vector<int32_t> stillPlaces, movingPlaces;
+    for (int i = 0; i < 300; ++i) {
+      const bool still = pick() % 2 == 0;
+      const auto t = random.Next(i % 4 != 0, still || i % 3 != 0);
+      const int first = static_cast<int>(v.size());
+      v.insert(v.end(), t.begin(), t.end());
+      idx.insert(idx.end(), {first, first + 1, first + 2});
+      auto& into = still ? stillIdx : movingIdx;
+      into.insert(into.end(), {first, first + 1, first + 2});
+      if (still)
+        stillPlaces.push_back(static_cast<int32_t>(stillPlaces.size()));
+      else
+        movingPlaces.push_back(static_cast<int32_t>(stillPlaces.size()));  // the still ones before it
+    }
+    SoftwareCanvas inOrder, tagged;
+    inOrder.Resize(kW, kH);
+    tagged.Resize(kW, kH);
+    inOrder.Clear(Color::Black());
+    tagged.Clear(Color::Black());
+    inOrder.DrawTriangles(v, idx);
+    std::vector<int32_t> tags;
+    tagged.DrawTagged(v, stillIdx, stillPlaces, tags, true);
+    const int64_t held = tagged.DrawTagged(v, movingIdx, movingPlaces, tags, false);
+    EXPECT_GT(held, 0);
+    ASSERT_TRUE(Same(CanvasPixels(tagged), CanvasPixels(inOrder), 0, round));
+  }
+}
+
 }  // namespace

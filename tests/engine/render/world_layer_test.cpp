@@ -107,7 +107,7 @@ TEST(WorldLayer, DrawsTheSamePicturesAsDrawingEverythingAndFollowsEveryChange) {
   };
   size_t next = 0;
   int buildsBefore = 0;
-  bool redrew = false;
+  bool behind = false;
   for (int n = 0; n < 460; ++n) {
     if (next < changes.size() && changes[next].frame == n) {
       SCOPED_TRACE(changes[next].what);
@@ -122,12 +122,12 @@ TEST(WorldLayer, DrawsTheSamePicturesAsDrawingEverythingAndFollowsEveryChange) {
     int differing = 0;
     for (size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
     ASSERT_EQ(differing, 0) << "frame " << n;
-    redrew = redrew || layered.world3d().stats().redrawn > 0;
+    behind = behind || layered.world3d().stats().hidden > 0;
     if (next > 0 && n == changes[next - 1].frame + 50)
       EXPECT_GT(layered.world3d().layerBuilds(), buildsBefore) << changes[next - 1].what;
   }
   EXPECT_EQ(next, changes.size());
-  EXPECT_TRUE(redrew) << "no still triangle was ever drawn over the walker";
+  EXPECT_TRUE(behind) << "the walker never passed behind a still object";
   EXPECT_EQ(whole.world3d().layerBuilds(), 0);
 }
 
