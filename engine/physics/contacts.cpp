@@ -1,8 +1,7 @@
-// The Physics phase: the pairs touching now against the pairs of the last step give the enter and
-// exit callbacks, so each fires once per contact.
+// The Physics phase: the pairs touching now against the contacts of the last step give the enter and
+// exit callbacks, so each fires once per contact. Contacts are found by key in an index, so the pairs
+// need no sorting; only the few that change are sorted, into the order the callbacks go out in.
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cstdint>
 #include <utility>
 
@@ -32,39 +31,6 @@ void Tell(Object& target, Collider& other, bool trigger, bool enter) {
   }
 }
 
-// The pass sorts a few thousand pairs each step. Each pair's key, shortened to the bits that differ,
-// goes with its index into one word, and the words are radix sorted a byte at a time.
-template <class Touch>
-void SortByKey(std::vector<Touch>& v, std::vector<Touch>& scratch, std::vector<uint64_t>& words,
-               std::vector<uint64_t>& wordScratch) {
-  auto byKey = [](const Touch& x, const Touch& y) { return x.Key() < y.Key(); };
-  if (v.size() < 64) return std::sort(v.begin(), v.end(), byKey);
-  uint32_t minA = UINT32_MAX, maxA = 0, minB = UINT32_MAX, maxB = 0;
-  for (const auto& t : v) {
-    minA = std::min(minA, t.a), maxA = std::max(maxA, t.a);
-    minB = std::min(minB, t.b), maxB = std::max(maxB, t.b);
-  }
-  const int bBits = std::bit_width(maxB - minB), keyBits = std::bit_width(maxA - minA) + bBits;
-  const int indexBits = std::bit_width(v.size() - 1);
-  if (keyBits + indexBits > 64) return std::sort(v.begin(), v.end(), byKey);
-  words.resize(v.size());
-  for (size_t i = 0; i < v.size(); ++i)
-    words[i] = (uint64_t{v[i].a - minA} << bBits | (v[i].b - minB)) << indexBits | i;
-  wordScratch.resize(words.size());
-  for (int shift = indexBits; shift < indexBits + keyBits; shift += 8) {
-    std::array<uint32_t, 256> count{};
-    for (uint64_t w : words) ++count[(w >> shift) & 255];
-    uint32_t at = 0;
-    for (uint32_t& c : count) at += std::exchange(c, at);
-    for (uint64_t w : words) wordScratch[count[(w >> shift) & 255]++] = w;
-    words.swap(wordScratch);
-  }
-  const uint64_t indexMask = (uint64_t{1} << indexBits) - 1;
-  scratch.resize(v.size());
-  for (size_t i = 0; i < v.size(); ++i) scratch[i] = v[words[i] & indexMask];
-  v.swap(scratch);
-}
-
 // The collider's own object, and its body's object when the body sits on a parent.
 void TellSide(Collider& self, Collider& other, bool trigger, bool enter) {
   Rigidbody* rb = self.attachedRigidbody();
@@ -76,46 +42,66 @@ void TellSide(Collider& self, Collider& other, bool trigger, bool enter) {
 
 void Physics::Step() {
   SyncTransforms();
+  const Changes changes = Update(FindTouching());
+  for (const Contact& c : changes.left) Deliver(c, false);
+  for (const Contact& c : changes.ended) Deliver(c, false);
+  for (const Contact& c : changes.entered) Deliver(c, true);
+}
+
+Physics::Changes Physics::Update(const std::vector<Touch>& now) {
+  Changes changes;
+  if (++contactStep_ == 0) {
+    for (Contact& c : contacts_) c.seen = 0;
+    contactStep_ = 1;
+  }
   // Contacts of colliders that left the world since the last step end here.
-  std::vector<Contact> left;
-  std::vector<Contact>& before = previous_;
-  before.clear();
-  if (departed_.empty()) {
-    before.swap(contacts_);
-  } else {
+  if (!departed_.empty()) {
     std::sort(departed_.begin(), departed_.end());
     auto gone = [&](uint32_t serial) { return std::binary_search(departed_.begin(), departed_.end(), serial); };
-    for (Contact& c : contacts_) (gone(c.a) || gone(c.b) ? left : before).push_back(std::move(c));
+    for (size_t i = contacts_.size(); i-- > 0;)
+      if (gone(contacts_[i].a) || gone(contacts_[i].b)) {
+        changes.left.push_back(std::move(contacts_[i]));
+        RemoveContact(i);
+      }
     departed_.clear();
-    contacts_.clear();
   }
-
-  // Merge the pairs touching now with those of the last step; only new ones need handles.
-  const std::vector<Touch>& now = FindTouching();
-  std::vector<Contact> ended, entered;
-  contacts_.reserve(now.size());
-  size_t i = 0, j = 0;
-  while (i < now.size() || j < before.size()) {
-    if (j == before.size() || (i < now.size() && now[i].Key() < before[j].Key())) {
-      const Touch& t = now[i++];
-      contacts_.push_back({t.a, t.b, t.trigger, Handle<Collider>(t.first), Handle<Collider>(t.second)});
-      entered.push_back(contacts_.back());
-    } else if (i == now.size() || before[j].Key() < now[i].Key()) {
-      ended.push_back(std::move(before[j++]));
-    } else if (now[i].trigger != before[j].trigger) {
+  // Only new pairs need handles.
+  for (const Touch& t : now) {
+    const uint32_t at = contactIndex_.Find(t.Key());
+    auto fresh = [&] {
+      return Contact{t.a, t.b, t.trigger, Handle<Collider>(t.first), Handle<Collider>(t.second), contactStep_};
+    };
+    if (at == collision::PairIndex::kNone) {
+      contactIndex_.Insert(t.Key(), static_cast<uint32_t>(contacts_.size()));
+      contacts_.push_back(fresh());
+      changes.entered.push_back(contacts_.back());
+    } else if (contacts_[at].trigger != t.trigger) {
       // The pair changed kind (a collider became a trigger or stopped being one).
-      ended.push_back(std::move(before[j++]));
-      const Touch& t = now[i++];
-      contacts_.push_back({t.a, t.b, t.trigger, Handle<Collider>(t.first), Handle<Collider>(t.second)});
-      entered.push_back(contacts_.back());
+      changes.ended.push_back(std::move(contacts_[at]));
+      contacts_[at] = fresh();
+      changes.entered.push_back(contacts_[at]);
     } else {
-      contacts_.push_back(std::move(before[j++]));
-      ++i;
+      contacts_[at].seen = contactStep_;
     }
   }
-  for (const Contact& c : left) Deliver(c, false);
-  for (const Contact& c : ended) Deliver(c, false);
-  for (const Contact& c : entered) Deliver(c, true);
+  for (size_t i = contacts_.size(); i-- > 0;)
+    if (contacts_[i].seen != contactStep_) {
+      changes.ended.push_back(std::move(contacts_[i]));
+      RemoveContact(i);
+    }
+  // Callbacks go out in key order, whatever order the pass found the pairs in.
+  for (auto* list : {&changes.left, &changes.ended, &changes.entered})
+    std::sort(list->begin(), list->end(), [](const Contact& x, const Contact& y) { return x.Key() < y.Key(); });
+  return changes;
+}
+
+void Physics::RemoveContact(size_t i) {
+  contactIndex_.Erase(contacts_[i].Key());
+  if (i + 1 != contacts_.size()) {
+    contacts_[i] = std::move(contacts_.back());
+    contactIndex_.Move(contacts_[i].Key(), static_cast<uint32_t>(i));
+  }
+  contacts_.pop_back();
 }
 
 const std::vector<Physics::Touch>& Physics::FindTouching() {
@@ -145,7 +131,6 @@ const std::vector<Physics::Touch>& Physics::FindTouching() {
     touching_.push_back({peers_[first].serial, peers_[second].serial, x.trigger || y.trigger, slots_[first].collider,
                          slots_[second].collider});
   }
-  SortByKey(touching_, touchScratch_, sortWords_, sortScratch_);
   return touching_;
 }
 

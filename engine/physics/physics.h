@@ -7,6 +7,7 @@
 #include "engine/physics/broad_phase.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
+#include "engine/physics/pair_index.h"
 #include "engine/physics/pair_sweep.h"
 #include "engine/physics/ray.h"
 
@@ -86,7 +87,13 @@ class Physics {
     uint32_t a, b;  // serials, a < b
     bool trigger;
     Handle<Collider> first, second;
+    uint32_t seen = 0;  // the last step that found it touching
     uint64_t Key() const { return uint64_t{a} << 32 | b; }
+  };
+  // What a step changed, each list by key: contacts of colliders that left the world, contacts that
+  // ended, contacts that began.
+  struct Changes {
+    std::vector<Contact> left, ended, entered;
   };
 
   void Register(Collider& c);
@@ -107,8 +114,11 @@ class Physics {
     Collider *first, *second;
     uint64_t Key() const { return uint64_t{a} << 32 | b; }
   };
-  // This step's touching pairs, by key.
+  // This step's touching pairs, in no particular order.
   const std::vector<Touch>& FindTouching();
+  // Brings the contacts up to the pairs touching now.
+  Changes Update(const std::vector<Touch>& now);
+  void RemoveContact(size_t i);
   void Deliver(const Contact& contact, bool enter);
 
   World& world_;
@@ -124,10 +134,10 @@ class Physics {
     bool trigger, body;
   };
   std::vector<Peer> peers_;
-  std::vector<Touch> touching_, touchScratch_;
-  std::vector<uint64_t> sortWords_, sortScratch_;
-  std::vector<Contact> contacts_;
-  std::vector<Contact> previous_;  // the last step's contacts while a step merges
+  std::vector<Touch> touching_;
+  std::vector<Contact> contacts_;  // in no particular order
+  collision::PairIndex contactIndex_;  // each contact's place in contacts_, by key
+  uint32_t contactStep_ = 0;
   std::vector<uint32_t> departed_;  // serials that left the world since the last step
   uint32_t nextSerial_ = 0;
   uint32_t stamp_ = 0;

@@ -15,6 +15,7 @@
 namespace Quorvane {
 
 class IMapUnit;
+class IStructureUnit;
 
 // Argument-free listener list for the Placed and Hover events.
 using UnitEvent = engine::UiEvent<>;
@@ -38,6 +39,9 @@ class IMapUnit : public engine::Component {
   virtual void SetIsInCooldown(bool on) = 0;
   virtual const std::string& Name() const = 0;
   virtual bool IsStructure() const = 0;
+  // The unit as a building, or null: what dynamic_cast would give, without its search of the
+  // class tree (it is asked many times a frame).
+  virtual IStructureUnit* AsStructureUnit() { return nullptr; }
   virtual bool CanAttackToOnlyStructures() const = 0;
 
   // Raised once placed, and when given to the player's side.

@@ -41,7 +41,7 @@ void BattleUnit::SetTargetUnit(UnitHandle targetUnit, bool /*shouldWorkImmediate
   _isFoundTargetRightAfterSpawn = true;
   _targetWallsStructure.Reset();
 
-  auto* building = dynamic_cast<IStructureUnit*>(target);
+  IStructureUnit* building = target->AsStructureUnit();
   if (!building) {
     SetTargetImpl(&target->gameObject(), false, nullptr);
     return;

@@ -1,8 +1,10 @@
 // The contact pass sweeps all boxes at once; this holds it to the search it replaced (each searching
-// collider queried the grids of bodies and triggers) over seeded random worlds, step after step.
+// collider queried the grids of bodies and triggers) over seeded random worlds, step after step, and
+// the contacts it keeps by key to the former merge of sorted lists.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,10 +14,63 @@
 namespace engine {
 
 struct PhysicsTestAccess {
-  // What the pass finds now, as (a, b, trigger, first, second).
-  static std::vector<std::tuple<uint32_t, uint32_t, bool, Collider*, Collider*>> Pass(Physics& p) {
-    std::vector<std::tuple<uint32_t, uint32_t, bool, Collider*, Collider*>> out;
+  // A pair or contact as (a, b, trigger, first, second).
+  using Pair = std::tuple<uint32_t, uint32_t, bool, Collider*, Collider*>;
+
+  // What the pass finds now, by key.
+  static std::vector<Pair> Pass(Physics& p) {
+    std::vector<Pair> out;
     for (const auto& t : p.FindTouching()) out.emplace_back(t.a, t.b, t.trigger, t.first, t.second);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  // A step's changes to the contacts: left, ended, entered, each in the order the callbacks go out.
+  using Changes = std::array<std::vector<Pair>, 3>;
+  static Pair Of(const Physics::Contact& c) { return {c.a, c.b, c.trigger, c.first.Raw(), c.second.Raw()}; }
+
+  static Changes Update(Physics& p) {
+    const auto changes = p.Update(p.FindTouching());
+    Changes out;
+    for (const auto& c : changes.left) out[0].push_back(Of(c));
+    for (const auto& c : changes.ended) out[1].push_back(Of(c));
+    for (const auto& c : changes.entered) out[2].push_back(Of(c));
+    return out;
+  }
+  static std::vector<Pair> Contacts(const Physics& p) {
+    std::vector<Pair> out;
+    for (const auto& c : p.contacts_) out.push_back(Of(c));
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  static std::vector<uint32_t> Departed(const Physics& p) { return p.departed_; }
+
+  // The former step: the pairs, sorted by key, merged with the last step's contacts, also sorted.
+  static Changes FormerMerge(std::vector<Pair>& contacts, std::vector<uint32_t> departed, const std::vector<Pair>& now) {
+    auto key = [](const Pair& x) { return uint64_t{std::get<0>(x)} << 32 | std::get<1>(x); };
+    Changes out;
+    auto& [left, ended, entered] = out;
+    std::vector<Pair> before;
+    std::sort(departed.begin(), departed.end());
+    auto gone = [&](uint32_t serial) { return std::binary_search(departed.begin(), departed.end(), serial); };
+    for (const Pair& c : contacts) (gone(std::get<0>(c)) || gone(std::get<1>(c)) ? left : before).push_back(c);
+    contacts.clear();
+    size_t i = 0, j = 0;
+    while (i < now.size() || j < before.size()) {
+      if (j == before.size() || (i < now.size() && key(now[i]) < key(before[j]))) {
+        contacts.push_back(now[i++]);
+        entered.push_back(contacts.back());
+      } else if (i == now.size() || key(before[j]) < key(now[i])) {
+        ended.push_back(before[j++]);
+      } else if (std::get<2>(now[i]) != std::get<2>(before[j])) {
+        ended.push_back(before[j++]);
+        contacts.push_back(now[i++]);
+        entered.push_back(contacts.back());
+      } else {
+        contacts.push_back(before[j++]);
+        ++i;
+      }
+    }
     return out;
   }
 
@@ -143,7 +198,8 @@ class ContactPass : public PhysicsTest {
 };
 
 TEST_F(ContactPass, FindsWhatTheFormerSearchFoundInTheSameOrder) {
-  size_t compared = 0, pairs = 0, triggerPairs = 0;
+  size_t compared = 0, pairs = 0, triggerPairs = 0, changes = 0, left = 0;
+  std::vector<PhysicsTestAccess::Pair> formerContacts;
   for (unsigned seed = 1; seed <= 24; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     rng.seed(seed);
@@ -151,6 +207,7 @@ TEST_F(ContactPass, FindsWhatTheFormerSearchFoundInTheSameOrder) {
       if (o) world.Destroy(*o);
     things.clear();
     world.Step();
+    formerContacts = PhysicsTestAccess::Contacts(physics());
     const int layout = static_cast<int>(seed % 4);
     Populate(40 + static_cast<int>(seed * 7 % 90), layout);
     for (int step = 0; step < 12; ++step) {
@@ -158,16 +215,27 @@ TEST_F(ContactPass, FindsWhatTheFormerSearchFoundInTheSameOrder) {
       physics().SyncTransforms();
       auto expected = PhysicsTestAccess::Former(physics(), step % 3 != 2);
       ASSERT_EQ(PhysicsTestAccess::Pass(physics()), expected) << "step " << step;
+      // The contacts and the callbacks they give, against the former merge of sorted lists.
+      const auto departed = PhysicsTestAccess::Departed(physics());
+      const auto formerChanges = PhysicsTestAccess::FormerMerge(formerContacts, departed, expected);
+      ASSERT_EQ(PhysicsTestAccess::Update(physics()), formerChanges) << "step " << step;
+      ASSERT_EQ(PhysicsTestAccess::Contacts(physics()), formerContacts) << "step " << step;
       ++compared;
+      for (const auto& list : formerChanges) changes += list.size();
+      left += formerChanges[0].size();
       pairs += expected.size();
       triggerPairs += std::count_if(expected.begin(), expected.end(), [](const auto& t) { return std::get<2>(t); });
       world.Step();
+      // A step with nothing moved changes nothing.
+      ASSERT_EQ(PhysicsTestAccess::Contacts(physics()), formerContacts) << "step " << step;
     }
   }
   // The worlds did meet: many pairs, of both kinds.
   EXPECT_GT(pairs, 20 * compared);
   EXPECT_GT(triggerPairs, 0u);
   EXPECT_LT(triggerPairs, pairs);
+  EXPECT_GT(changes, 10 * compared);
+  EXPECT_GT(left, 0u);
 }
 
 }  // namespace
