@@ -77,6 +77,7 @@ const Matrix4x4& Transform::World() const {
   if (worldVersion_ != version_ || worldParent_ != parent_ || worldParentStamp_ != parentStamp) {
     Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     world_ = parentWorld ? *parentWorld * local : local;
+    worldRotation_ = parent_ ? parent_->worldRotation_ * localRotation_ : localRotation_;
     worldVersion_ = version_;
     worldParent_ = parent_;
     worldParentStamp_ = parentStamp;
@@ -87,6 +88,15 @@ const Matrix4x4& Transform::World() const {
 
 Matrix4x4 Transform::localToWorldMatrix() const { return World(); }
 
+const Matrix4x4& Transform::WorldInverse() const {
+  const Matrix4x4& world = World();
+  if (inverseStamp_ != worldStamp_) {
+    inverse_ = world.Inverse();
+    inverseStamp_ = worldStamp_;
+  }
+  return inverse_;
+}
+
 Vector3 Transform::position() const {
   return parent_ ? parent_->World().MultiplyPoint3x4(localPosition_) : localPosition_;
 }
@@ -95,8 +105,11 @@ void Transform::setPosition(Vector3 p) {
   setLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
+// The parent's world rotation is kept with its matrix: the same product, worked out once.
 Quaternion Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+  if (!parent_) return localRotation_;
+  parent_->World();
+  return parent_->worldRotation_ * localRotation_;
 }
 
 void Transform::setRotation(Quaternion q) {

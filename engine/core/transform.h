@@ -57,9 +57,9 @@ class Transform {
   Vector3 up() const { return rotation() * Vector3::Up(); }
 
   Matrix4x4 localToWorldMatrix() const;
-  Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+  Matrix4x4 worldToLocalMatrix() const { return WorldInverse(); }
   Vector3 TransformPoint(Vector3 p) const { return World().MultiplyPoint3x4(p); }
-  Vector3 InverseTransformPoint(Vector3 p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
+  Vector3 InverseTransformPoint(Vector3 p) const { return WorldInverse().MultiplyPoint3x4(p); }
   Vector3 TransformDirection(Vector3 d) const { return rotation() * d; }
   Vector3 InverseTransformDirection(Vector3 d) const { return Quaternion::Inverse(rotation()) * d; }
 
@@ -77,6 +77,7 @@ class Transform {
   void Touch() { ++version_; }
   void DetachChild(Transform* child);
   const Matrix4x4& World() const;
+  const Matrix4x4& WorldInverse() const;
 
   Object* object_;
   Transform* parent_ = nullptr;
@@ -85,8 +86,12 @@ class Transform {
   Quaternion localRotation_;
   Vector3 localScale_ = Vector3::One();
   uint64_t version_ = 0;
-  // The local-to-world matrix as last worked out, and what it was worked out from.
+  // The local-to-world matrix as last worked out, and what it was worked out from; with it the world
+  // rotation, and the inverse matrix when asked for (as of the matrix's stamp).
   mutable Matrix4x4 world_;
+  mutable Quaternion worldRotation_;
+  mutable Matrix4x4 inverse_;
+  mutable uint64_t inverseStamp_ = 0;
   mutable uint64_t worldVersion_ = ~uint64_t{0};
   mutable const Transform* worldParent_ = nullptr;
   mutable uint64_t worldParentStamp_ = 0;

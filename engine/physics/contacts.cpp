@@ -13,31 +13,6 @@ namespace engine {
 
 namespace {
 const Object* Owner(const Collider& c, const Rigidbody* rb) { return rb ? &rb->gameObject() : &c.gameObject(); }
-
-void Tell(Object& target, Collider& other, bool trigger, bool enter) {
-  if (!target.activeInHierarchy() || target.isDestroying()) return;
-  // Listeners first, then calls: a callback may add components or destroy things.
-  std::vector<std::pair<Handle<Component>, ContactListener*>> listeners;
-  for (const auto& c : target.components())
-    if (auto* l = dynamic_cast<ContactListener*>(c.get()); l && c->isActiveAndEnabled())
-      listeners.push_back({Handle<Component>(c.get()), l});
-  Handle<Collider> otherAlive(&other);
-  for (auto& [component, listener] : listeners) {
-    if (!component || !component->isActiveAndEnabled() || !otherAlive) continue;
-    if (trigger)
-      enter ? listener->OnTriggerEnter(other) : listener->OnTriggerExit(other);
-    else
-      enter ? listener->OnCollisionEnter(other) : listener->OnCollisionExit(other);
-  }
-}
-
-// The collider's own object, and its body's object when the body sits on a parent.
-void TellSide(Collider& self, Collider& other, bool trigger, bool enter) {
-  Rigidbody* rb = self.attachedRigidbody();
-  Handle<Object> bodyObject(rb && &rb->gameObject() != &self.gameObject() ? &rb->gameObject() : nullptr);
-  Tell(self.gameObject(), other, trigger, enter);
-  if (bodyObject && Handle<Collider>(&self) && Handle<Collider>(&other)) Tell(*bodyObject, other, trigger, enter);
-}
 }  // namespace
 
 void Physics::Step() {
@@ -132,6 +107,42 @@ const std::vector<Physics::Touch>& Physics::FindTouching() {
                          slots_[second].collider});
   }
   return touching_;
+}
+
+// Whether a component is a listener depends on its class alone, so the cast is tried once per class
+// that is not one.
+ContactListener* Physics::AsListener(Component& c) {
+  const std::type_info* type = &typeid(c);
+  auto known = std::find_if(listenerTypes_.begin(), listenerTypes_.end(), [&](const auto& t) { return t.first == type; });
+  if (known != listenerTypes_.end() && !known->second) return nullptr;
+  auto* listener = dynamic_cast<ContactListener*>(&c);
+  if (known == listenerTypes_.end()) listenerTypes_.emplace_back(type, listener != nullptr);
+  return listener;
+}
+
+void Physics::Tell(Object& target, Collider& other, bool trigger, bool enter) {
+  if (!target.activeInHierarchy() || target.isDestroying()) return;
+  // Listeners first, then calls: a callback may add components or destroy things.
+  std::vector<std::pair<Handle<Component>, ContactListener*>> listeners;
+  for (const auto& c : target.components())
+    if (ContactListener* l = AsListener(*c); l && c->isActiveAndEnabled())
+      listeners.push_back({Handle<Component>(c.get()), l});
+  Handle<Collider> otherAlive(&other);
+  for (auto& [component, listener] : listeners) {
+    if (!component || !component->isActiveAndEnabled() || !otherAlive) continue;
+    if (trigger)
+      enter ? listener->OnTriggerEnter(other) : listener->OnTriggerExit(other);
+    else
+      enter ? listener->OnCollisionEnter(other) : listener->OnCollisionExit(other);
+  }
+}
+
+// The collider's own object, and its body's object when the body sits on a parent.
+void Physics::TellSide(Collider& self, Collider& other, bool trigger, bool enter) {
+  Rigidbody* rb = self.attachedRigidbody();
+  Handle<Object> bodyObject(rb && &rb->gameObject() != &self.gameObject() ? &rb->gameObject() : nullptr);
+  Tell(self.gameObject(), other, trigger, enter);
+  if (bodyObject && Handle<Collider>(&self) && Handle<Collider>(&other)) Tell(*bodyObject, other, trigger, enter);
 }
 
 void Physics::Deliver(const Contact& contact, bool enter) {

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <limits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/life.h"
@@ -120,6 +122,9 @@ class Physics {
   Changes Update(const std::vector<Touch>& now);
   void RemoveContact(size_t i);
   void Deliver(const Contact& contact, bool enter);
+  void TellSide(Collider& self, Collider& other, bool trigger, bool enter);
+  void Tell(Object& target, Collider& other, bool trigger, bool enter);
+  ContactListener* AsListener(Component& c);
 
   World& world_;
   int hookId_ = 0;
@@ -139,6 +144,7 @@ class Physics {
   collision::PairIndex contactIndex_;  // each contact's place in contacts_, by key
   uint32_t contactStep_ = 0;
   std::vector<uint32_t> departed_;  // serials that left the world since the last step
+  std::vector<std::pair<const std::type_info*, bool>> listenerTypes_;  // component classes: listener or not
   uint32_t nextSerial_ = 0;
   uint32_t stamp_ = 0;
   int live_ = 0;

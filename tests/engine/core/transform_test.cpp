@@ -1,4 +1,5 @@
-// A transform keeps its world matrix between changes; it must follow every change up its chain.
+// A transform keeps its world matrix, rotation and inverse between changes; they must follow every
+// change up its chain.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,13 +17,33 @@ Matrix4x4 Fresh(const Transform& t) {
   return t.parent() ? Fresh(*t.parent()) * local : local;
 }
 
-void ExpectFresh(const Transform& t, const char* after) {
-  SCOPED_TRACE(after);
-  const Matrix4x4 cached = t.localToWorldMatrix(), fresh = Fresh(t);
+// The world rotation worked out afresh, root first.
+Quaternion FreshRotation(const Transform& t) {
+  return t.parent() ? FreshRotation(*t.parent()) * t.localRotation() : t.localRotation();
+}
+
+// Bit for bit: Vector3's == allows a hair.
+void ExpectSame(Vector3 a, Vector3 b) {
+  EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << a.x << " " << a.y << " " << a.z;
+}
+
+void ExpectMatrix(const Matrix4x4& cached, const Matrix4x4& fresh) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) EXPECT_EQ(cached.m[r][c], fresh.m[r][c]);
+}
+
+// The cached matrix, its inverse and the rotation, bit for bit as worked out afresh.
+void ExpectFresh(const Transform& t, const char* after) {
+  SCOPED_TRACE(after);
+  const Matrix4x4 fresh = Fresh(t);
+  ExpectMatrix(t.localToWorldMatrix(), fresh);
+  ExpectMatrix(t.worldToLocalMatrix(), fresh.Inverse());
   const Vector3 expected = t.parent() ? Fresh(*t.parent()).MultiplyPoint3x4(t.localPosition()) : t.localPosition();
-  EXPECT_EQ(t.position(), expected);
+  ExpectSame(t.position(), expected);
+  const Vector3 probe(1.5f, -2, 0.25f);
+  ExpectSame(t.InverseTransformPoint(probe), fresh.Inverse().MultiplyPoint3x4(probe));
+  const Quaternion r = t.rotation(), freshR = FreshRotation(t);
+  EXPECT_TRUE(r.x == freshR.x && r.y == freshR.y && r.z == freshR.z && r.w == freshR.w);
 }
 
 TEST(Transform, TheWorldMatrixFollowsEveryChangeUpTheChain) {
