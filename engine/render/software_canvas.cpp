@@ -194,40 +194,31 @@ void SoftwareCanvas::Fill(Corner a, Corner b, Corner c) {
     }
     return out;
   };
-  auto put = [&](uint32_t* p, uint32_t argb) {
-    const uint32_t alpha = argb >> 24;
-    *p = alpha == 255 || opaque ? argb : Blend(argb, *p, alpha);
+  // One pixel inside the triangle: against the tags, then drawn.
+  auto pixel = [&](uint32_t* p, int x, int y) {
+    if (tags_) {
+      int32_t& tag = tags_[static_cast<size_t>(y) * width_ + x];
+      if (writeTags_) {
+        tag = place_;
+      } else if (tag >= place_) {
+        ++heldBack_;
+        return;
+      }
+    }
+    if (!flat) {
+      const uint32_t argb = colourAt(x, y), alpha = argb >> 24;
+      *p = opaque || alpha == 255 ? argb : Blend(argb, *p, alpha);
+    } else if (opaque) {
+      *p = a.argb;
+    } else if (flatAlpha > 0) {
+      *p = Blend(a.argb, *p, flatAlpha);
+    }
   };
   auto span = [&](int y, int from, int to) {  // pixels from..to, inclusive
     uint32_t* p = row(y) + from;
     uint32_t* end = row(y) + to + 1;
-    if (tags_ && !writeTags_ && flat && opaque) {
-      const int32_t* tag = tags_ + static_cast<size_t>(y) * width_ + from;
-      for (; p < end; ++p, ++tag) {
-        if (*tag < place_)
-          *p = a.argb;
-        else
-          ++heldBack_;
-      }
-    } else if (tags_) {
-      // Against the tags: each pixel on its own.
-      int32_t* tag = tags_ + static_cast<size_t>(y) * width_ + from;
-      for (int x = from; p < end; ++p, ++x, ++tag) {
-        if (writeTags_) {
-          *tag = place_;
-        } else if (*tag >= place_) {
-          ++heldBack_;
-          continue;
-        }
-        if (!flat)
-          put(p, colourAt(x, y));
-        else if (opaque)
-          *p = a.argb;
-        else if (flatAlpha > 0)
-          *p = Blend(a.argb, *p, flatAlpha);
-      }
-    } else if (!flat) {
-      for (int x = from; p < end; ++p, ++x) put(p, colourAt(x, y));
+    if (tags_ || !flat) {
+      for (int x = from; p < end; ++p, ++x) pixel(p, x, y);
     } else if (opaque) {
       std::fill(p, end, a.argb);
     } else if (flatAlpha > 0) {
@@ -261,10 +252,11 @@ void SoftwareCanvas::Fill(Corner a, Corner b, Corner c) {
         p[x] = inside && front ? a.argb : p[x];
         heldBack_ += inside && !front;
       });
-    } else
-      scan([&](uint32_t*, int x, int y, bool inside) {
-        if (inside) span(y, x, x);
+    } else {
+      scan([&](uint32_t* p, int x, int y, bool inside) {
+        if (inside) pixel(p + x, x, y);
       });
+    }
     return;
   }
   // Larger: each row's span from the three edges' bounds.
