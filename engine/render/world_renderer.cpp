@@ -49,14 +49,24 @@ uint32_t FarFirstKey(float depth) {
 constexpr int kSettleFrames = 30;  // still this long before joining the layer
 constexpr int kLayerGap = 60;      // frames at least between layers drawn only to take in newcomers
 
-// FNV-1a over what decides an object's triangles. 64 bits: a change that keeps the hash is out of
-// reach in practice.
+// FNV-1a over what decides an object's triangles, eight bytes a step, each step's bits spread
+// before the next. 64 bits: a change that keeps the hash is out of reach in practice.
 struct Hasher {
   uint64_t h = 1469598103934665603ull;
   template <class T>
   void Add(const T& v) {
     const auto* b = reinterpret_cast<const unsigned char*>(&v);
-    for (size_t i = 0; i < sizeof v; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    size_t i = 0;
+    for (; i + 8 <= sizeof v; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, b + i, 8);
+      Mix(w);
+    }
+    for (; i < sizeof v; ++i) Mix(b[i]);
+  }
+  void Mix(uint64_t w) {
+    h = (h ^ w) * 1099511628211ull;
+    h ^= h >> 29;
   }
 };
 
