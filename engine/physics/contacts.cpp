@@ -27,6 +27,7 @@ Physics::Changes Physics::Update(const std::vector<Touch>& now) {
   Changes changes;
   if (++contactStep_ == 0) {
     for (Contact& c : contacts_) c.seen = 0;
+    for (Body& b : slots_) b.moved = 1;  // tested afresh at the next step
     contactStep_ = 1;
   }
   // Contacts of colliders that left the world since the last step end here.
@@ -86,7 +87,9 @@ const std::vector<Physics::Touch>& Physics::FindTouching() {
     const Body& b = slots_[i];
     if (!b.collider || b.collider->isDestroying()) continue;
     const Rigidbody* rb = b.rigidbody.Get();
-    peers_[i] = {Owner(*b.collider, rb), b.serial, b.trigger, rb != nullptr};
+    const Peer peer{Owner(*b.collider, rb), b.serial, b.trigger, rb != nullptr};
+    if (!(peer == peers_[i])) slots_[i].moved = contactStep_;
+    peers_[i] = peer;
     // Triggers search every collider, bodies with a Rigidbody the other bodies; static bodies only wait.
     sweep_.Add(static_cast<int>(i), b.bounds, b.trigger || rb);
   }
@@ -95,14 +98,20 @@ const std::vector<Physics::Touch>& Physics::FindTouching() {
     const Peer& x = peers_[p];
     const Peer& y = peers_[q];
     if (x.owner == y.owner) continue;
-    // The side whose search takes the pair tests the shapes against the other; when both search,
-    // the older one takes it.
-    const bool xSearches = x.trigger || (x.body && !y.trigger);
-    const bool ySearches = y.trigger || (y.body && !x.trigger);
-    const bool xTakes = xSearches && !(ySearches && y.serial < x.serial);
-    if (!collision::Overlap(slots_[xTakes ? p : q].shape, slots_[xTakes ? q : p].shape)) continue;
     const bool xFirst = x.serial < y.serial;
     const int first = xFirst ? p : q, second = xFirst ? q : p;
+    if (slots_[p].moved < contactStep_ && slots_[q].moved < contactStep_) {
+      // Neither changed since the last step's test of the same pair: its answer stands.
+      const uint64_t key = uint64_t{peers_[first].serial} << 32 | peers_[second].serial;
+      if (contactIndex_.Find(key) == collision::PairIndex::kNone) continue;
+    } else {
+      // The side whose search takes the pair tests the shapes against the other; when both search,
+      // the older one takes it.
+      const bool xSearches = x.trigger || (x.body && !y.trigger);
+      const bool ySearches = y.trigger || (y.body && !x.trigger);
+      const bool xTakes = xSearches && !(ySearches && y.serial < x.serial);
+      if (!collision::Overlap(slots_[xTakes ? p : q].shape, slots_[xTakes ? q : p].shape)) continue;
+    }
     touching_.push_back({peers_[first].serial, peers_[second].serial, x.trigger || y.trigger, slots_[first].collider,
                          slots_[second].collider});
   }

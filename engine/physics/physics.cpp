@@ -87,6 +87,7 @@ void Physics::Refresh(Collider& c) {
 // ---- sync ----
 
 void Physics::Resync(Body& b) {
+  b.moved = contactStep_;
   b.shape = b.collider->WorldShape();
   b.bounds = Padded(collision::ComputeBounds(b.shape));
   // A move keeps the same transforms up the chain; a new parent may bring another body.

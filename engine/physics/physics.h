@@ -78,6 +78,7 @@ class Physics {
     Collider* collider = nullptr;
     uint32_t serial = 0;
     uint32_t stamp = 0;
+    uint32_t moved = 0;  // contactStep_ when its shape or what the contact pass asks of it last changed
     int layer = 0;  // as of the last sync; queries check the object's own before they answer
     bool trigger = false;
     collision::Shape shape;
@@ -134,9 +135,10 @@ class Physics {
   collision::PairSweep sweep_;  // the contact pass's pairs; triggers are only there
   // What the contact pass asks of each slot, taken once a step.
   struct Peer {
-    const Object* owner;  // the body's object, or the collider's own
-    uint32_t serial;
-    bool trigger, body;
+    const Object* owner = nullptr;  // the body's object, or the collider's own
+    uint32_t serial = 0;
+    bool trigger = false, body = false;
+    bool operator==(const Peer&) const = default;
   };
   std::vector<Peer> peers_;
   std::vector<Touch> touching_;
