@@ -121,15 +121,25 @@ void SoftwareCanvas::ClearClip() {
   clipY1_ = height_;
 }
 
-void SoftwareCanvas::DrawTriangles(std::span<const Vertex2D> vertices, std::span<const int> indices) {
-  if (clipX0_ >= clipX1_ || clipY0_ >= clipY1_) return;
+SoftwareCanvas::Corner SoftwareCanvas::CornerOf(Vector2 position, Color color, float height) {
+  return {ToPixel(position.x), ToPixel(height - position.y), Pack(color)};
+}
+
+std::span<const SoftwareCanvas::Corner> SoftwareCanvas::ToCorners(std::span<const Vertex2D> vertices) {
   const float h = static_cast<float>(height_);
   corners_.resize(vertices.size());
-  for (size_t i = 0; i < vertices.size(); ++i) {
-    const Vertex2D& v = vertices[i];
-    corners_[i] = {ToPixel(v.position.x), ToPixel(h - v.position.y), Pack(v.color)};
-  }
-  const int n = static_cast<int>(vertices.size());
+  for (size_t i = 0; i < vertices.size(); ++i) corners_[i] = CornerOf(vertices[i].position, vertices[i].color, h);
+  return corners_;
+}
+
+void SoftwareCanvas::DrawTriangles(std::span<const Vertex2D> vertices, std::span<const int> indices) {
+  if (clipX0_ >= clipX1_ || clipY0_ >= clipY1_) return;
+  DrawCorners(ToCorners(vertices), indices);
+}
+
+void SoftwareCanvas::DrawCorners(std::span<const Corner> corners, std::span<const int> indices) {
+  if (clipX0_ >= clipX1_ || clipY0_ >= clipY1_) return;
+  const int n = static_cast<int>(corners.size());
   for (size_t t = 0; t + 2 < indices.size(); t += 3) {
     const int i = indices[t], j = indices[t + 1], k = indices[t + 2];
     if (i < 0 || j < 0 || k < 0 || i >= n || j >= n || k >= n) continue;
@@ -137,18 +147,23 @@ void SoftwareCanvas::DrawTriangles(std::span<const Vertex2D> vertices, std::span
       if (t / 3 >= tagPlaces_.size()) break;
       place_ = tagPlaces_[t / 3];
     }
-    Fill(corners_[i], corners_[j], corners_[k]);
+    Fill(corners[i], corners[j], corners[k]);
   }
 }
 
 int64_t SoftwareCanvas::DrawTagged(std::span<const Vertex2D> vertices, std::span<const int> indices,
+                                   std::span<const int32_t> places, std::vector<int32_t>& tags, bool writeTags) {
+  return DrawTagged(ToCorners(vertices), indices, places, tags, writeTags);
+}
+
+int64_t SoftwareCanvas::DrawTagged(std::span<const Corner> corners, std::span<const int> indices,
                                    std::span<const int32_t> places, std::vector<int32_t>& tags, bool writeTags) {
   tags.resize(static_cast<size_t>(width_) * height_, -1);
   tags_ = tags.data();
   writeTags_ = writeTags;
   heldBack_ = 0;
   tagPlaces_ = places;
-  DrawTriangles(vertices, indices);
+  DrawCorners(corners, indices);
   tags_ = nullptr;
   tagPlaces_ = {};
   return heldBack_;

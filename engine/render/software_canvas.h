@@ -30,6 +30,14 @@ class SoftwareCanvas {
   static uint32_t Pack(Color c) {
     return uint32_t{c.A8()} << 24 | uint32_t{c.R8()} << 16 | uint32_t{c.G8()} << 8 | c.B8();
   }
+  // A corner as drawn: rounded toward zero to a whole pixel, rows from the top of a frame height
+  // pixels tall, its colour packed.
+  struct Corner {
+    int x, y;
+    uint32_t argb;
+  };
+  static Corner CornerOf(Vector2 position, Color color, float height);
+
   // src (its alpha ignored) blended over dst by alpha (0..255), rounded as the software renderer rounds.
   static uint32_t Blend(uint32_t src, uint32_t dst, uint32_t alpha);
 
@@ -49,12 +57,13 @@ class SoftwareCanvas {
   // Returns the pixels held back.
   int64_t DrawTagged(std::span<const Vertex2D> vertices, std::span<const int> indices,
                      std::span<const int32_t> places, std::vector<int32_t>& tags, bool writeTags);
+  // The same from corners already made by CornerOf for this canvas's height.
+  int64_t DrawTagged(std::span<const Corner> corners, std::span<const int> indices,
+                     std::span<const int32_t> places, std::vector<int32_t>& tags, bool writeTags);
 
  private:
-  struct Corner {
-    int x, y;
-    uint32_t argb;
-  };
+  std::span<const Corner> ToCorners(std::span<const Vertex2D> vertices);
+  void DrawCorners(std::span<const Corner> corners, std::span<const int> indices);
   void Fill(Corner a, Corner b, Corner c);
 
   std::vector<uint32_t> own_;

@@ -7,6 +7,7 @@ namespace engine {
 
 void WorldBatch::Clear() {
   vertices.clear();
+  canvasCorners.clear();
   corners.clear();
   order.clear();
   rank.clear();
@@ -49,7 +50,10 @@ void WorldLayer::Build(int w, int h, Color background, const WorldBatch& still) 
     order_.push_back({WorldBatch::Key(o), still.rank[n]});
   }
   tags_.assign(static_cast<size_t>(w) * h, -1);
-  pixels_.DrawTagged(still.vertices, indices_, places_, tags_, true);
+  if (still.canvasHeight > 0)
+    pixels_.DrawTagged(still.canvasCorners, indices_, places_, tags_, true);
+  else
+    pixels_.DrawTagged(still.vertices, indices_, places_, tags_, true);
   valid_ = true;
 }
 
@@ -68,6 +72,7 @@ int64_t WorldLayer::DrawWith(SoftwareCanvas& frame, const WorldBatch& moving) {
     indices_.insert(indices_.end(), t, t + 3);
     places_.push_back(static_cast<int32_t>(k));
   }
+  if (moving.canvasHeight > 0) return frame.DrawTagged(moving.canvasCorners, indices_, places_, tags_, false);
   return frame.DrawTagged(moving.vertices, indices_, places_, tags_, false);
 }
 

@@ -10,7 +10,10 @@ namespace engine {
 
 // Triangles as the world renderer builds them, before and after sorting.
 struct WorldBatch {
+  // With a canvas height set, the vertices are built straight as that canvas's corners.
+  float canvasHeight = 0;
   std::vector<Vertex2D> vertices;
+  std::vector<SoftwareCanvas::Corner> canvasCorners;
   std::vector<int> corners;     // three output vertices per triangle
   std::vector<uint64_t> order;  // depth key high (far first), triangle number low; sorted by Sort
   // Per triangle number: its renderer's place in the registry high, its number within the renderer
@@ -20,6 +23,7 @@ struct WorldBatch {
   void Clear();
   void Sort();
   int size() const { return static_cast<int>(rank.size()); }
+  size_t vertexCount() const { return canvasHeight > 0 ? canvasCorners.size() : vertices.size(); }
   static uint32_t Key(uint64_t order) { return static_cast<uint32_t>(order >> 32); }
 };
 

@@ -164,6 +164,8 @@ bool WorldRenderer::DrawOverLayer(RenderDevice& device, SoftwareCanvas& canvas, 
   state.Add(device.width());
   state.Add(device.height());
   stats_ = {};
+  // Both batches go to the canvas only: built as its corners, with no second conversion.
+  still_.canvasHeight = batch_.canvasHeight = view.specksHeight;
   if (!UpdateLayer(device, view, state.h)) return false;
   batch_.Clear();
   for (size_t i = 0; i < renderers_.size(); ++i) {
@@ -257,6 +259,7 @@ void WorldRenderer::Build(const Camera& camera, const RenderDevice* device) {
   stats_ = {};
   View view = MakeView(camera);
   if (device && device->software()) view.specksHeight = static_cast<float>(device->height());
+  batch_.canvasHeight = 0;
   batch_.Clear();
   for (MeshRenderer* r : renderers_)
     if (r->visible && r->mesh_) AddRenderer(*r, view, r->transform().localToWorldMatrix(), batch_);
@@ -331,7 +334,7 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view, const Matrix4
     Color base = Finish(m.color, r);
     if (base.a <= 0) continue;
     // Output vertices of this slot are numbered from first on; older numbers are another slot's.
-    const int first = static_cast<int>(batch.vertices.size());
+    const int first = static_cast<int>(batch.vertexCount());
     auto emit = [&](int i) {
       if (remap_[i] < first) {
         Color c = base;
@@ -339,8 +342,12 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view, const Matrix4
           Vector3 l = lightAt(i);
           c = {std::min(1.0f, c.r * l.x), std::min(1.0f, c.g * l.y), std::min(1.0f, c.b * l.z), c.a};
         }
-        remap_[i] = static_cast<int>(batch.vertices.size());
-        batch.vertices.push_back({{screen_[i].x, screen_[i].y}, c, {}});
+        remap_[i] = static_cast<int>(batch.vertexCount());
+        const Vector2 at{screen_[i].x, screen_[i].y};
+        if (batch.canvasHeight > 0)
+          batch.canvasCorners.push_back(SoftwareCanvas::CornerOf(at, c, batch.canvasHeight));
+        else
+          batch.vertices.push_back({at, c, {}});
       }
       return remap_[i];
     };

@@ -300,3 +300,37 @@ TEST(SoftwareCanvas, TagsKeepTheOrderOfTrianglesDrawnLater) {
 }
 
 }  // namespace
+
+namespace {
+
+// Corners made ahead (as the world builds them) draw and tag exactly what the vertices do.
+TEST(SoftwareCanvas, CornersMadeAheadDrawWhatTheirVerticesDraw) {
+  Triangles random(23);
+  std::vector<Vertex2D> v;
+  std::vector<int> idx;
+  std::vector<int32_t> places;
+  for (int i = 0; i < 600; ++i) {
+    const auto t = random.Next(i % 4 != 0, i % 3 != 0);
+    const int first = static_cast<int>(v.size());
+    v.insert(v.end(), t.begin(), t.end());
+    idx.insert(idx.end(), {first, first + 1, first + 2});
+    places.push_back(i / 2);
+  }
+  std::vector<SoftwareCanvas::Corner> corners;
+  for (const Vertex2D& x : v) corners.push_back(SoftwareCanvas::CornerOf(x.position, x.color, static_cast<float>(kH)));
+  for (bool writeTags : {true, false}) {
+    SoftwareCanvas fromVertices, fromCorners;
+    for (SoftwareCanvas* c : {&fromVertices, &fromCorners}) {
+      c->Resize(kW, kH);
+      c->Clear(Color::Black());
+    }
+    std::vector<int32_t> tagsA(static_cast<size_t>(kW) * kH, 150), tagsB = tagsA;
+    const int64_t heldA = fromVertices.DrawTagged(v, idx, places, tagsA, writeTags);
+    const int64_t heldB = fromCorners.DrawTagged(corners, idx, places, tagsB, writeTags);
+    EXPECT_EQ(CanvasPixels(fromCorners), CanvasPixels(fromVertices));
+    EXPECT_EQ(tagsB, tagsA);
+    EXPECT_EQ(heldB, heldA);
+  }
+}
+
+}  // namespace
