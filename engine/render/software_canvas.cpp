@@ -13,14 +13,6 @@ int64_t FloorDiv(int64_t n, int64_t d) {  // d > 0
   return (n % d != 0 && n < 0) ? q - 1 : q;
 }
 
-// Corners far outside any frame are held where the sums below cannot overflow.
-int ToPixel(float v) {
-  constexpr float kFar = 1 << 26;
-  if (!(v > -kFar)) v = -kFar;  // NaN too
-  if (v > kFar) v = kFar;
-  return static_cast<int>(v);  // toward zero, as the software renderer rounds
-}
-
 // Where a pixel centre stands against one edge, doubled so that it stays whole: w >= 0 draws it.
 // Pixels on the edge itself are drawn only on a top or left edge, so that two triangles sharing
 // an edge draw each of its pixels once.
@@ -119,10 +111,6 @@ void SoftwareCanvas::ClearClip() {
   clipX0_ = clipY0_ = 0;
   clipX1_ = width_;
   clipY1_ = height_;
-}
-
-SoftwareCanvas::Corner SoftwareCanvas::CornerOf(Vector2 position, Color color, float height) {
-  return {ToPixel(position.x), ToPixel(height - position.y), Pack(color)};
 }
 
 std::span<const SoftwareCanvas::Corner> SoftwareCanvas::ToCorners(std::span<const Vertex2D> vertices) {

@@ -36,7 +36,17 @@ class SoftwareCanvas {
     int x, y;
     uint32_t argb;
   };
-  static Corner CornerOf(Vector2 position, Color color, float height);
+  static Corner CornerOf(Vector2 position, Color color, float height) {
+    return {ToPixel(position.x), ToPixel(height - position.y), Pack(color)};
+  }
+  // Toward zero, as the software renderer rounds; corners far outside any frame are held where
+  // the rasteriser's sums cannot overflow.
+  static int ToPixel(float v) {
+    constexpr float kFar = 1 << 26;
+    if (!(v > -kFar)) v = -kFar;  // NaN too
+    if (v > kFar) v = kFar;
+    return static_cast<int>(v);
+  }
 
   // src (its alpha ignored) blended over dst by alpha (0..255), rounded as the software renderer rounds.
   static uint32_t Blend(uint32_t src, uint32_t dst, uint32_t alpha);
