@@ -324,9 +324,9 @@ bool DrawsNothing(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c)
   const float big = 1e8f;
   for (const SDL_Vertex* v : {&a, &b, &c})
     if (!(std::abs(v->position.x) < big && std::abs(v->position.y) < big)) return false;
-  auto px = [](float f) { return static_cast<int64_t>(static_cast<int>(f)); };
-  int64_t ax = px(a.position.x), ay = px(a.position.y);
-  return (px(b.position.x) - ax) * (px(c.position.y) - ay) == (px(b.position.y) - ay) * (px(c.position.x) - ax);
+  auto px = [](float f) { return static_cast<int>(f); };
+  return SoftwareCanvas::OnOneLine(px(a.position.x), px(a.position.y), px(b.position.x), px(b.position.y),
+                                   px(c.position.x), px(c.position.y));
 }
 }  // namespace
 

@@ -39,6 +39,11 @@ class SoftwareCanvas {
   static Corner CornerOf(Vector2 position, Color color, float height) {
     return {ToPixel(position.x), ToPixel(height - position.y), Pack(color)};
   }
+  // Whether corners rounded to whole pixels lie on one line: the software renderer draws no pixel
+  // of such a triangle.
+  static bool OnOneLine(int ax, int ay, int bx, int by, int cx, int cy) {
+    return int64_t{bx - ax} * (cy - ay) == int64_t{by - ay} * (cx - ax);
+  }
   // Toward zero, as the software renderer rounds; corners far outside any frame are held where
   // the rasteriser's sums cannot overflow.
   static int ToPixel(float v) {

@@ -215,7 +215,6 @@ bool WorldRenderer::UpdateLayer(const RenderDevice& device, const View& view, ui
       }
     }
     const uint64_t now = drawn ? h.h | 1 : 0;  // never the state of a fresh renderer
-    // The layer holds opaque triangles only.
     if (now != r.drawnState_) {
       r.drawnState_ = now;
       r.stillFrames_ = std::min(r.stillFrames_, 0);
@@ -322,7 +321,7 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view, const Matrix4
   auto drawsNothing = [&](int a, int b, int c) {
     const Pixel &pa = pixels_[a], &pb = pixels_[b], &pc = pixels_[c];
     if (!pa.near || !pb.near || !pc.near) return false;
-    return int64_t{pb.x - pa.x} * (pc.y - pa.y) == int64_t{pb.y - pa.y} * (pc.x - pa.x);
+    return SoftwareCanvas::OnOneLine(pa.x, pa.y, pb.x, pb.y, pc.x, pc.y);
   };
   // A mirrored object turns its winding over.
   bool mirrored = Determinant3(toWorld) < 0;

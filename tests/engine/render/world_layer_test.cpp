@@ -123,8 +123,9 @@ TEST(WorldLayer, DrawsTheSamePicturesAsDrawingEverythingAndFollowsEveryChange) {
     for (size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
     ASSERT_EQ(differing, 0) << "frame " << n;
     behind = behind || layered.world3d().stats().hidden > 0;
-    if (next > 0 && n == changes[next - 1].frame + 50)
+    if (next > 0 && n == changes[next - 1].frame + 50) {
       EXPECT_GT(layered.world3d().layerBuilds(), buildsBefore) << changes[next - 1].what;
+    }
   }
   EXPECT_EQ(next, changes.size());
   EXPECT_TRUE(behind) << "the walker never passed behind a still object";
