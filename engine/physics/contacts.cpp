@@ -90,14 +90,14 @@ const std::vector<Physics::Touch>& Physics::FindTouching() {
     const Peer peer{Owner(*b.collider, rb), b.serial, b.trigger, rb != nullptr};
     if (!(peer == peers_[i])) slots_[i].moved = contactStep_;
     peers_[i] = peer;
-    // Triggers search every collider, bodies with a Rigidbody the other bodies; static bodies only wait.
-    sweep_.Add(static_cast<int>(i), b.bounds, b.trigger || rb);
+    sweep_.Add(static_cast<int>(i), b.bounds);
   }
   touching_.clear();
   for (const auto& [p, q] : sweep_.Pairs()) {
     const Peer& x = peers_[p];
     const Peer& y = peers_[q];
-    if (x.owner == y.owner) continue;
+    // Triggers search every collider, bodies with a Rigidbody the other bodies; static bodies only wait.
+    if (x.owner == y.owner || !(x.trigger | x.body | y.trigger | y.body)) continue;
     const bool xFirst = x.serial < y.serial;
     const int first = xFirst ? p : q, second = xFirst ? q : p;
     if (slots_[p].moved < contactStep_ && slots_[q].moved < contactStep_) {

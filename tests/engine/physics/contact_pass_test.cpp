@@ -1,6 +1,6 @@
-// The contact pass sweeps all boxes at once; this holds it to the search it replaced (each searching
-// collider queried the grids of bodies and triggers) over seeded random worlds, step after step, and
-// the contacts it keeps by key to the former merge of sorted lists.
+// The contact pass keeps its boxes' overlapping pairs from step to step; this holds it to the search it
+// replaced (each searching collider queried the grids of bodies and triggers) over seeded random
+// worlds, step after step, and the contacts it keeps by key to the former merge of sorted lists.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +44,7 @@ struct PhysicsTestAccess {
     return out;
   }
   static std::vector<uint32_t> Departed(const Physics& p) { return p.departed_; }
+  static int FullSweeps(const Physics& p) { return p.sweep_.fullSweeps(); }
 
   // The former step: the pairs, sorted by key, merged with the last step's contacts, also sorted.
   static Changes FormerMerge(std::vector<Pair>& contacts, std::vector<uint32_t> departed, const std::vector<Pair>& now) {
@@ -181,61 +182,116 @@ class ContactPass : public PhysicsTest {
   }
 
   // Moves, flips and comings and goings between steps.
-  void Stir(int layout) {
+  void Stir(int layout, float reach = 1) {
     for (const Handle<Object>& handle : things) {
       Object* o = handle.Get();
       if (!o || o->isDestroying()) continue;
-      if (Chance(0.5f)) o->transform().setPosition(o->transform().position() + Vector3(Uniform(-1, 1), 0, Uniform(-1, 1)));
+      if (Chance(0.5f))
+        o->transform().setPosition(o->transform().position() + Vector3(Uniform(-reach, reach), 0, Uniform(-reach, reach)));
       if (Chance(0.02f)) o->transform().setPosition(Spot(layout));
       if (Chance(0.02f)) o->SetActive(!o->activeSelf());
-      if (Chance(0.01f)) o->GetComponent<Collider>()->setIsTrigger(!o->GetComponent<Collider>()->isTrigger());
+      if (Chance(0.01f))
+        if (auto* c = o->GetComponent<Collider>()) c->setIsTrigger(!c->isTrigger());
       if (Chance(0.01f)) {
         if (auto* rb = o->GetComponent<Rigidbody>()) rb->setEnabled(!rb->enabled());
       }
       if (Chance(0.005f)) world.Destroy(*o);  // still in the world, going, until the frame ends
     }
   }
-};
 
-TEST_F(ContactPass, FindsWhatTheFormerSearchFoundInTheSameOrder) {
-  size_t compared = 0, pairs = 0, triggerPairs = 0, changes = 0, left = 0;
-  std::vector<PhysicsTestAccess::Pair> formerContacts;
-  for (unsigned seed = 1; seed <= 24; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
+  // Colliders made and destroyed while the others stay: new objects, a collider more on an object, a
+  // collider taken off its object.
+  void ComeAndGo(int layout) {
+    if (Chance(0.3f)) Populate(1 + static_cast<int>(Uniform(0, 3)), layout);
+    for (const Handle<Object>& handle : things) {
+      Object* o = handle.Get();
+      if (!o || o->isDestroying()) continue;
+      if (Chance(0.01f)) AddShape(*o);
+      if (auto* c = o->GetComponent<Collider>(); c && Chance(0.01f)) world.Destroy(*c);
+    }
+  }
+
+  // A new world for a seed, with the contacts of the last one gone.
+  void Restart(unsigned seed) {
     rng.seed(seed);
     for (const Handle<Object>& o : things)
       if (o) world.Destroy(*o);
     things.clear();
     world.Step();
     formerContacts = PhysicsTestAccess::Contacts(physics());
+  }
+
+  struct Tally {
+    size_t compared = 0, pairs = 0, triggerPairs = 0, changes = 0, left = 0, entered = 0;
+  };
+  // One step of the pass against the former search and merge, then a step with nothing moved.
+  void CompareStep(int step, Tally& tally) {
+    physics().SyncTransforms();
+    auto expected = PhysicsTestAccess::Former(physics(), step % 3 != 2);
+    ASSERT_EQ(PhysicsTestAccess::Pass(physics()), expected) << "step " << step;
+    // The contacts and the callbacks they give, against the former merge of sorted lists.
+    const auto departed = PhysicsTestAccess::Departed(physics());
+    const auto formerChanges = PhysicsTestAccess::FormerMerge(formerContacts, departed, expected);
+    ASSERT_EQ(PhysicsTestAccess::Update(physics()), formerChanges) << "step " << step;
+    ASSERT_EQ(PhysicsTestAccess::Contacts(physics()), formerContacts) << "step " << step;
+    ++tally.compared;
+    for (const auto& list : formerChanges) tally.changes += list.size();
+    tally.left += formerChanges[0].size();
+    tally.entered += formerChanges[2].size();
+    tally.pairs += expected.size();
+    tally.triggerPairs += std::count_if(expected.begin(), expected.end(), [](const auto& t) { return std::get<2>(t); });
+    world.Step();
+    // A step with nothing moved changes nothing.
+    ASSERT_EQ(PhysicsTestAccess::Contacts(physics()), formerContacts) << "step " << step;
+  }
+
+  std::vector<PhysicsTestAccess::Pair> formerContacts;
+};
+
+TEST_F(ContactPass, FindsWhatTheFormerSearchFoundInTheSameOrder) {
+  Tally tally;
+  for (unsigned seed = 1; seed <= 24; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Restart(seed);
     const int layout = static_cast<int>(seed % 4);
     Populate(40 + static_cast<int>(seed * 7 % 90), layout);
     for (int step = 0; step < 12; ++step) {
       Stir(layout);
-      physics().SyncTransforms();
-      auto expected = PhysicsTestAccess::Former(physics(), step % 3 != 2);
-      ASSERT_EQ(PhysicsTestAccess::Pass(physics()), expected) << "step " << step;
-      // The contacts and the callbacks they give, against the former merge of sorted lists.
-      const auto departed = PhysicsTestAccess::Departed(physics());
-      const auto formerChanges = PhysicsTestAccess::FormerMerge(formerContacts, departed, expected);
-      ASSERT_EQ(PhysicsTestAccess::Update(physics()), formerChanges) << "step " << step;
-      ASSERT_EQ(PhysicsTestAccess::Contacts(physics()), formerContacts) << "step " << step;
-      ++compared;
-      for (const auto& list : formerChanges) changes += list.size();
-      left += formerChanges[0].size();
-      pairs += expected.size();
-      triggerPairs += std::count_if(expected.begin(), expected.end(), [](const auto& t) { return std::get<2>(t); });
-      world.Step();
-      // A step with nothing moved changes nothing.
-      ASSERT_EQ(PhysicsTestAccess::Contacts(physics()), formerContacts) << "step " << step;
+      ASSERT_NO_FATAL_FAILURE(CompareStep(step, tally));
     }
   }
   // The worlds did meet: many pairs, of both kinds.
-  EXPECT_GT(pairs, 20 * compared);
-  EXPECT_GT(triggerPairs, 0u);
-  EXPECT_LT(triggerPairs, pairs);
-  EXPECT_GT(changes, 10 * compared);
-  EXPECT_GT(left, 0u);
+  EXPECT_GT(tally.pairs, 20 * tally.compared);
+  EXPECT_GT(tally.triggerPairs, 0u);
+  EXPECT_LT(tally.triggerPairs, tally.pairs);
+  EXPECT_GT(tally.changes, 10 * tally.compared);
+  EXPECT_GT(tally.left, 0u);
+}
+
+// Small moves, as in a battle, keep the sweep's order from step to step, while colliders are made
+// and destroyed between the others.
+TEST_F(ContactPass, KeepsUpWithSmallMovesAndCollidersMadeAndDestroyed) {
+  Tally tally;
+  int sweptAfresh = 0;
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Restart(seed);
+    const int fullSweeps = PhysicsTestAccess::FullSweeps(physics());
+    const int layout = static_cast<int>(seed % 4);
+    Populate(40 + static_cast<int>(seed * 11 % 60), layout);
+    for (int step = 0; step < 30; ++step) {
+      Stir(layout, 0.15f);
+      ComeAndGo(layout);
+      ASSERT_NO_FATAL_FAILURE(CompareStep(step, tally));
+    }
+    sweptAfresh += PhysicsTestAccess::FullSweeps(physics()) - fullSweeps;
+  }
+  EXPECT_GT(tally.pairs, 20 * tally.compared);
+  EXPECT_GT(tally.entered, 2 * tally.compared);
+  EXPECT_GT(tally.left, 0u);
+  // Each compared step runs the pass three times (looked at, updated, and the quiet step); few of
+  // those swept afresh.
+  EXPECT_LT(sweptAfresh, static_cast<int>(tally.compared) / 2);
 }
 
 }  // namespace
