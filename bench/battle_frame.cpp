@@ -4,12 +4,15 @@
 // waits), and the median is reported: simulation only, and drawn by the headless device that
 // screenshots use. Beside each drawn figure, in the same run and on the same renderer, the reference frame: clear,
 // one opaque full-screen fill, one full-screen alpha blend and the read-back; "x_reference" is the
-// frame's median over the reference's. The menu frame is measured the same way.
+// frame's median over the reference's. The drawn battle's median is the fight's, under a still
+// camera; the match's opening zoom, when the whole world is drawn anew each frame, is timed apart
+// ("zoom_median_us"). The menu frame is measured the same way.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <ctime>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -38,6 +41,7 @@
 #include "engine/di/scope.h"
 #include "engine/messaging/broker.h"
 #include "engine/fx/particles.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_device.h"
 #include "engine/render/renderer.h"
 #include "engine/render/world_renderer.h"
@@ -209,16 +213,51 @@ void BM_BattleFrame_SimulationOnly(benchmark::State& state) {
   battle.Count(state);
 }
 
+// The view the main camera gives this frame.
+engine::Matrix4x4 ViewOf(engine::World& world) {
+  const engine::Camera* camera = engine::Camera::main(world);
+  return camera ? camera->worldToScreenMatrix() : engine::Matrix4x4::Identity();
+}
+
+// The match opens with the camera zooming in on the field, so every frame then draws the whole world
+// anew. Those frames are timed apart, up to the first frame whose view is the last one's.
+std::vector<double> TimeOpeningZoom(BusyBattle& battle) {
+  std::vector<double> times;
+  engine::Matrix4x4 view = ViewOf(battle.h.world());
+  for (int i = 0; i < battle.h.FramesFor(10); ++i) {
+    const double start = ThreadMicros();
+    battle.h.Step();
+    times.push_back(ThreadMicros() - start);
+    const engine::Matrix4x4 now = ViewOf(battle.h.world());
+    if (std::memcmp(&now, &view, sizeof now) == 0) break;
+    view = now;
+  }
+  return times;
+}
+
 void BM_BattleFrame_Drawn(benchmark::State& state) {
   BusyBattle battle(true);
   if (!battle.ready) return state.SkipWithError("the battle could not be set up");
-  const double frame = TimeFrames(state, [&] { battle.h.Step(); });
+  const std::vector<double> zoom = TimeOpeningZoom(battle);
+  // The fight itself, under a still camera (which frames moved it is counted, for the record).
+  int moved = 0;
+  engine::Matrix4x4 view = ViewOf(battle.h.world());
+  const double frame = TimeFrames(state, [&] {
+    battle.h.Step();
+    const engine::Matrix4x4 now = ViewOf(battle.h.world());
+    moved += std::memcmp(&now, &view, sizeof now) != 0;
+    view = now;
+  });
   const double reference = ReferenceMedian();
   battle.Count(state);
   if (const char* keep = std::getenv("QUORVANE_KEEP_SCREENSHOT")) battle.h.world().Service<engine::Renderer>().screenshotPath = keep;
   state.counters["median_us"] = frame;
   state.counters["reference_us"] = reference;
   state.counters["x_reference"] = frame / reference;
+  state.counters["camera_moves"] = moved;
+  state.counters["zoom_frames"] = static_cast<double>(zoom.size());
+  state.counters["zoom_median_us"] = Median(zoom);
+  state.counters["zoom_x_reference"] = Median(zoom) / reference;
   // How the world was drawn in the last frame: triangles handed over, objects in the still layer,
   // moving pixels held back behind still ones, and layers drawn in all.
   const auto& world = battle.h.world().Service<engine::WorldRenderer>();

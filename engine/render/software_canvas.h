@@ -37,7 +37,10 @@ class SoftwareCanvas {
     uint32_t argb;
   };
   static Corner CornerOf(Vector2 position, Color color, float height) {
-    return {ToPixel(position.x), ToPixel(height - position.y), Pack(color)};
+    return CornerOf(position, Pack(color), height);
+  }
+  static Corner CornerOf(Vector2 position, uint32_t argb, float height) {
+    return {ToPixel(position.x), ToPixel(height - position.y), argb};
   }
   // Whether corners rounded to whole pixels lie on one line: the software renderer draws no pixel
   // of such a triangle.

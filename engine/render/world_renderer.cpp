@@ -22,6 +22,7 @@ struct WorldRenderer::View {
   Vector3 toLight;  // unit, against the light's travel
   Vector3 lightRgb;
   Vector3 ambientRgb;
+  uint64_t lightEpoch = 0;
 };
 
 namespace {
@@ -98,6 +99,7 @@ void WorldRenderer::Add(MeshRenderer& r) {
   r.stillFrames_ = 0;
   r.registryIndex_ = static_cast<int>(renderers_.size());
   renderers_.push_back(&r);
+  kept_.emplace_back();
 }
 
 void WorldRenderer::Remove(MeshRenderer& r) {
@@ -105,13 +107,14 @@ void WorldRenderer::Remove(MeshRenderer& r) {
   if (i < 0) return;
   // Keep creation order: the sort is stable on equal depths, so the drawing order stays put.
   renderers_.erase(renderers_.begin() + i);
+  kept_.erase(kept_.begin() + i);
   for (size_t k = i; k < renderers_.size(); ++k) renderers_[k]->registryIndex_ = static_cast<int>(k);
   r.registryIndex_ = -1;
   layerStale_ = layerStale_ || r.inLayer_;
   r.inLayer_ = false;
 }
 
-WorldRenderer::View WorldRenderer::MakeView(const Camera& camera) const {
+WorldRenderer::View WorldRenderer::MakeView(const Camera& camera) {
   View view;
   view.worldToScreen = camera.worldToScreenMatrix();
   view.width = static_cast<float>(camera.pixelWidth());
@@ -121,6 +124,15 @@ WorldRenderer::View WorldRenderer::MakeView(const Camera& camera) const {
   view.toLight = -lightDirection.Normalized();
   view.lightRgb = Vector3{lightColor.r, lightColor.g, lightColor.b} * lightIntensity;
   view.ambientRgb = {ambient.r, ambient.g, ambient.b};
+  auto same = [](Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  if (!same(view.toLight, lastToLight_) || !same(view.lightRgb, lastLightRgb_) ||
+      !same(view.ambientRgb, lastAmbientRgb_)) {
+    lastToLight_ = view.toLight;
+    lastLightRgb_ = view.lightRgb;
+    lastAmbientRgb_ = view.ambientRgb;
+    ++lightEpoch_;
+  }
+  view.lightEpoch = lightEpoch_;
   return view;
 }
 
@@ -289,16 +301,23 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view, const Matrix4
   // Wholly between the near and far planes: no triangle needs the test.
   const bool inDepth = lo.z >= view.nearZ && hi.z <= view.farZ;
 
-  // Normals go through the inverse transpose, so scaled objects keep their shading.
-  Matrix4x4 inv = toWorld.Inverse();
+  MeshViewCache& kept = kept_[static_cast<size_t>(r.registryIndex_)];
   size_t n = mesh.positions.size();
-  screen_.resize(n);
-  for (size_t i = 0; i < n; ++i) screen_[i] = toScreen.MultiplyPoint3x4(mesh.positions[i]);
-  // Lit only when a kept triangle uses it; flat faces repeat one normal, so the last result is kept.
+  kept.Project(r.mesh_, toScreen, screen_);
+  kept.BeginShading(r.mesh_, toWorld, view.lightEpoch, mesh.subMeshes.size());
+  // Normals go through the inverse transpose, so scaled objects keep their shading; made only when
+  // a colour is not kept.
+  Matrix4x4 inv;
+  bool inverted = false;
+  // Flat faces repeat one normal, so the last result is kept.
   Vector3 lastNormal{0, 0, 0}, lastLight;
   auto lightAt = [&](int i) {
     Vector3 m = mesh.normals[i];
-    if (m.x == lastNormal.x && m.y == lastNormal.y && m.z == lastNormal.z) return lastLight;
+    if (inverted && m.x == lastNormal.x && m.y == lastNormal.y && m.z == lastNormal.z) return lastLight;
+    if (!inverted) {
+      inv = toWorld.Inverse();
+      inverted = true;
+    }
     lastNormal = m;
     Vector3 w{inv.m[0][0] * m.x + inv.m[1][0] * m.y + inv.m[2][0] * m.z,
               inv.m[0][1] * m.x + inv.m[1][1] * m.y + inv.m[2][1] * m.z,
@@ -332,21 +351,25 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view, const Matrix4
     const Material& m = SlotMaterial(r.materials_, s);
     Color base = Finish(m.color, r);
     if (base.a <= 0) continue;
+    kept.BeginSlot(s, base, m.unlit);
     // Output vertices of this slot are numbered from first on; older numbers are another slot's.
     const int first = static_cast<int>(batch.vertexCount());
     auto emit = [&](int i) {
       if (remap_[i] < first) {
-        Color c = base;
-        if (!m.unlit) {
-          Vector3 l = lightAt(i);
-          c = {std::min(1.0f, c.r * l.x), std::min(1.0f, c.g * l.y), std::min(1.0f, c.b * l.z), c.a};
-        }
+        const MeshViewCache::Shade& shade = kept.Lit(s, i, [&](int v) {
+          Color c = base;
+          if (!m.unlit) {
+            Vector3 l = lightAt(v);
+            c = {std::min(1.0f, c.r * l.x), std::min(1.0f, c.g * l.y), std::min(1.0f, c.b * l.z), c.a};
+          }
+          return MeshViewCache::Shade{c, SoftwareCanvas::Pack(c)};
+        });
         remap_[i] = static_cast<int>(batch.vertexCount());
         const Vector2 at{screen_[i].x, screen_[i].y};
         if (batch.canvasHeight > 0)
-          batch.canvasCorners.push_back(SoftwareCanvas::CornerOf(at, c, batch.canvasHeight));
+          batch.canvasCorners.push_back(SoftwareCanvas::CornerOf(at, shade.argb, batch.canvasHeight));
         else
-          batch.vertices.push_back({at, c, {}});
+          batch.vertices.push_back({at, shade.color, {}});
       }
       return remap_[i];
     };

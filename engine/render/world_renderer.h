@@ -6,6 +6,7 @@
 #include "engine/math/matrix4x4.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
+#include "engine/render/mesh_view_cache.h"
 #include "engine/render/render_device.h"
 #include "engine/render/world_layer.h"
 
@@ -67,7 +68,7 @@ class WorldRenderer {
 
  private:
   struct View;
-  View MakeView(const Camera& camera) const;
+  View MakeView(const Camera& camera);
   // The frame from the still layer and what moves over it; false, with nothing drawn, when there is none.
   bool DrawOverLayer(RenderDevice& device, SoftwareCanvas& canvas, const Camera& camera);
   void AddRenderer(MeshRenderer& r, const View& view, const Matrix4x4& toWorld, WorldBatch& batch);
@@ -81,6 +82,10 @@ class WorldRenderer {
   Renderer& renderer_;
   int drawer_ = 0;
   std::vector<MeshRenderer*> renderers_;
+  std::vector<MeshViewCache> kept_;  // per registered renderer
+  // Counts the light's changes, so that kept colours know which light they were lit with.
+  Vector3 lastToLight_, lastLightRgb_, lastAmbientRgb_;
+  uint64_t lightEpoch_ = 0;
   uint32_t nextSerial_ = 0;
   std::vector<Vertex2D> vertices_;
   std::vector<int> indices_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "engine/core/object.h"
@@ -21,20 +22,23 @@ using engine::Quaternion;
 using engine::Vector3;
 using engine::WorldRenderer;
 
+// Yawed a little so that no face is seen edge-on.
+engine::Camera& MainCamera(engine::testing::Harness& h) {
+  engine::Object& o = h.world().CreateObject("cam");
+  o.setTag("MainCamera");
+  o.transform().SetPositionAndRotation({0, 0, 0}, Quaternion::Euler(55, 30, 0));
+  o.transform().setPosition(o.transform().position() - o.transform().forward() * 50);
+  auto& cam = o.AddComponent<engine::Camera>();
+  cam.orthographicSize = 10;
+  cam.SetPixelSize(400, 400);
+  return cam;
+}
+
 struct WorldBuild : testing::Test {
   engine::testing::Harness h;
   engine::Camera* cam = nullptr;
   WorldRenderer& world3d() { return h.world().Service<WorldRenderer>(); }
-  void SetUp() override {
-    engine::Object& o = h.world().CreateObject("cam");
-    o.setTag("MainCamera");
-    // Yawed a little so that no face is seen edge-on.
-    o.transform().SetPositionAndRotation({0, 0, 0}, Quaternion::Euler(55, 30, 0));
-    o.transform().setPosition(o.transform().position() - o.transform().forward() * 50);
-    cam = &o.AddComponent<engine::Camera>();
-    cam->orthographicSize = 10;
-    cam->SetPixelSize(400, 400);
-  }
+  void SetUp() override { cam = &MainCamera(h); }
   MeshRenderer& Add(PrimitiveType type, Vector3 at, Color c, bool unlit = false) {
     engine::Object& o = h.world().CreateObject("thing");
     o.transform().setPosition(at);
@@ -189,5 +193,71 @@ TEST_F(WorldBuild, SpecksLeftOutForASoftwareDeviceChangeNoPixel) {
   const auto all = draw(nullptr), fewer = draw(device.get());
   EXPECT_LT(fewer.first * 10, all.first * 9) << "a tenth or more of the triangles draw nothing";
   EXPECT_EQ(fewer.second, all.second);
+}
+}  // namespace
+
+namespace {
+// A world with a lit ball and a tile of two slots, built with the main camera.
+struct LitPair {
+  engine::testing::Harness h;
+  engine::Camera* cam = nullptr;
+  MeshRenderer* ball = nullptr;
+  MeshRenderer* tile = nullptr;
+  LitPair() {
+    cam = &MainCamera(h);
+    engine::Object& b = h.world().CreateObject("ball");
+    b.transform().SetPositionAndRotation({1, 0.5f, 0}, Quaternion::Euler(10, 20, 30));
+    ball = &b.AddComponent<MeshRenderer>(PrimitiveType::Sphere, engine::MakeMaterial("b", Color(0.9f, 0.6f, 0.3f)));
+    engine::Object& t = h.world().CreateObject("tile");
+    t.transform().setPosition({-2, 0, 1});
+    tile = &t.AddComponent<MeshRenderer>(PrimitiveType::HexPrism);
+    tile->SetSharedMaterials({engine::MakeMaterial("top", Color(0.3f, 0.5f, 0.9f)),
+                              engine::MakeMaterial("sides", Color(0.5f, 0.4f, 0.3f))});
+  }
+  // Every vertex's place and colour, then the indices, bit for bit.
+  std::vector<float> Built() {
+    auto& w = h.world().Service<WorldRenderer>();
+    w.Build(*cam);
+    std::vector<float> out;
+    for (const auto& v : w.vertices())
+      out.insert(out.end(), {v.position.x, v.position.y, v.color.r, v.color.g, v.color.b, v.color.a});
+    for (int i : w.indices()) out.push_back(static_cast<float>(i));
+    return out;
+  }
+};
+
+// What a build keeps from the last one (a walking unit's colours) must be what a fresh build makes,
+// whatever changed in between.
+TEST(WorldBuildKept, EveryChangeBuildsWhatAFreshWorldBuilds) {
+  auto light = [](LitPair& p) -> WorldRenderer& { return p.h.world().Service<WorldRenderer>(); };
+  const std::vector<std::pair<const char*, std::function<void(LitPair&)>>> changes = {
+      {"walks", [](LitPair& p) { p.ball->transform().setPosition({1.37f, 0.6f, -0.2f}); }},
+      {"turns a little", [](LitPair& p) { p.ball->transform().setRotation(Quaternion::Euler(10, 20.01f, 30)); }},
+      {"walks and turns",
+       [](LitPair& p) { p.ball->transform().SetPositionAndRotation({3, 0.5f, 0}, Quaternion::Euler(0, 90, 0)); }},
+      {"grows", [](LitPair& p) { p.ball->transform().setLocalScale({1, 1.3f, 1}); }},
+      {"mirrors", [](LitPair& p) { p.tile->transform().setLocalScale({-1, 1, 1}); }},
+      {"tinted", [](LitPair& p) { p.ball->tint = Color(0.5f, 1, 1, 1); }},
+      {"greyed", [](LitPair& p) { p.ball->greyscale = 0.5f; }},
+      {"one slot recoloured", [](LitPair& p) { p.tile->material(1)->color = Color(0.1f, 0.8f, 0.1f); }},
+      {"unlit", [](LitPair& p) { p.ball->material(0)->unlit = true; }},
+      {"other mesh", [](LitPair& p) { p.ball->SetMesh(PrimitiveType::Capsule); }},
+      {"light turns", [&](LitPair& p) { light(p).lightDirection = Quaternion::Euler(40, 10, 0) * Vector3::Forward(); }},
+      {"light dims", [&](LitPair& p) { light(p).lightIntensity = 0.3f; }},
+      {"light colour", [&](LitPair& p) { light(p).lightColor = Color(1, 0.5f, 0.5f); }},
+      {"ambient", [&](LitPair& p) { light(p).ambient = Color(0.2f, 0.3f, 0.4f); }},
+      {"camera turns", [](LitPair& p) { p.cam->transform().setRotation(Quaternion::Euler(56, 30, 0)); }},
+      {"camera zooms", [](LitPair& p) { p.cam->orthographicSize = 9; }},
+  };
+  for (const auto& [name, change] : changes) {
+    LitPair kept, fresh;
+    const auto before = kept.Built();
+    kept.Built();  // twice, so whatever is kept is in use
+    change(kept);
+    change(fresh);
+    const auto after = kept.Built();
+    EXPECT_NE(after, before) << name << " changes nothing drawn";
+    EXPECT_EQ(after, fresh.Built()) << name;
+  }
 }
 }  // namespace

@@ -1,0 +1,57 @@
+#include "engine/render/mesh_view_cache.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+// Every entry but the translation column's, bit for bit (so -0 and 0 differ, and NaN is never kept).
+bool SameLessPlace(const Matrix4x4& a, const Matrix4x4& b) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      if ((i == 3 || j != 3) && std::memcmp(&a.m[i][j], &b.m[i][j], sizeof(float)) != 0) return false;
+  return true;
+}
+
+bool SameBits(Color a, Color b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+void MeshViewCache::Project(const std::shared_ptr<const Mesh>& mesh, const Matrix4x4& toScreen,
+                            std::vector<Vector3>& out) {
+  const size_t n = mesh->positions.size();
+  if (mesh != projected_ || !SameLessPlace(toScreen, linear_)) {
+    projected_ = mesh;
+    linear_ = toScreen;
+    unplaced_.resize(n);
+    for (size_t i = 0; i < n; ++i) unplaced_[i] = Linear(toScreen, mesh->positions[i]);
+  }
+  const Vector3 offset = Offset(toScreen);
+  out.resize(n);
+  for (size_t i = 0; i < n; ++i) out[i] = unplaced_[i] + offset;
+}
+
+void MeshViewCache::BeginShading(const std::shared_ptr<const Mesh>& mesh, const Matrix4x4& toWorld, uint64_t light,
+                                 size_t slots) {
+  const size_t n = mesh->positions.size();
+  if (mesh != shaded_ || light != light_ || !SameLessPlace(toWorld, turn_) || slots_.size() != slots) {
+    shaded_ = mesh;
+    turn_ = toWorld;
+    light_ = light;
+    vertices_ = n;
+    slots_.assign(slots, {});
+    shades_.resize(slots * n);
+    known_.assign(slots * n, 0);
+  }
+}
+
+void MeshViewCache::BeginSlot(size_t slot, Color base, bool unlit) {
+  Slot& s = slots_[slot];
+  if (SameBits(s.base, base) && s.unlit == unlit) return;
+  s = {base, unlit};
+  std::fill_n(known_.begin() + static_cast<std::ptrdiff_t>(slot * vertices_), vertices_, 0);
+}
+
+}  // namespace engine
