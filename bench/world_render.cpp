@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/animator.h"
@@ -9,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
+#include "engine/render/software_canvas.h"
 #include "engine/render/world_renderer.h"
 #include "engine/testing/harness.h"
 
@@ -88,5 +90,48 @@ void BM_HeadlessFrame(benchmark::State& state) {
   state.counters["triangles"] = f.h.world().Service<WorldRenderer>().stats().triangles;
 }
 BENCHMARK(BM_HeadlessFrame)->Arg(10)->Arg(18)->Unit(benchmark::kMillisecond);
+
+// The rasteriser alone on a crowd's worth of small triangles, as walking units give it: a few
+// pixels across, half of them shaded per corner, all opaque, drawn against the still layer's tags,
+// with a still thing in front of them here and there.
+void BM_CanvasSmallTriangles(benchmark::State& state) {
+  const int w = 540, h = 960, count = 18000;
+  SoftwareCanvas canvas;
+  canvas.Resize(w, h);
+  canvas.Clear(Color::Black());
+  std::vector<SoftwareCanvas::Corner> corners;
+  std::vector<int> indices;
+  std::vector<int32_t> places, tags(static_cast<size_t>(w) * h, 0), maxima;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if ((x / 40 + y / 40) % 7 == 0 && x % 40 < 20 && y % 40 < 20) tags[static_cast<size_t>(y) * w + x] = 2;
+  SoftwareCanvas::TagMaxima(tags, w, h, maxima);
+  uint32_t seed = 12345;
+  auto next = [&](int n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+  };
+  // Top to bottom, as the far-to-near order of a field seen from above roughly runs.
+  std::vector<int> rows(count);
+  for (int& y : rows) y = next(h - 8);
+  std::sort(rows.begin(), rows.end());
+  for (int t = 0; t < count; ++t) {
+    const int x = next(w - 8), y = rows[t];
+    const bool shaded = t % 2 == 0;
+    const uint32_t base = 0xFF000000u | static_cast<uint32_t>(next(1 << 24));
+    for (int k = 0; k < 3; ++k) {
+      indices.push_back(static_cast<int>(corners.size()));
+      const uint32_t argb = shaded ? 0xFF000000u | static_cast<uint32_t>(next(1 << 24)) : base;
+      corners.push_back({x + next(7), y + next(7), argb});
+    }
+    places.push_back(1);
+  }
+  for (auto _ : state) {
+    const int64_t held = canvas.DrawTagged(corners, indices, places, tags, false, maxima);
+    benchmark::DoNotOptimize(held);
+  }
+  state.counters["triangles"] = count;
+}
+BENCHMARK(BM_CanvasSmallTriangles)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -55,7 +59,72 @@ struct EdgeBound {
   }
 };
 
+#if !defined(__SSE2__)
 uint32_t Channel(uint32_t p, int shift) { return (p >> shift) & 0xFF; }
+#endif
+
+// A triangle's colours as planes over the pixel centres, one per channel: the value at pixel (0, 0)
+// plus the steps across and down, in floats. With SSE2 the four channels go side by side through
+// the same float operations in the same order, so both forms give the same bits.
+class ColourPlane {
+ public:
+  ColourPlane() = default;
+  ColourPlane(SoftwareCanvas::Corner a, SoftwareCanvas::Corner b, SoftwareCanvas::Corner c, int64_t area) {
+    const float inv = 1.0f / static_cast<float>(area);
+    const float ux = static_cast<float>(b.x - a.x), uy = static_cast<float>(b.y - a.y);
+    const float vx = static_cast<float>(c.x - a.x), vy = static_cast<float>(c.y - a.y);
+    const float ox = 0.5f - static_cast<float>(a.x), oy = 0.5f - static_cast<float>(a.y);
+#if defined(__SSE2__)
+    const __m128 ca = Channels(a.argb), db = _mm_sub_ps(Channels(b.argb), ca), dc = _mm_sub_ps(Channels(c.argb), ca);
+    const __m128 k = _mm_set1_ps(inv);
+    gx_ = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(db, _mm_set1_ps(vy)), _mm_mul_ps(dc, _mm_set1_ps(uy))), k);
+    gy_ = _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(dc, _mm_set1_ps(ux)), _mm_mul_ps(db, _mm_set1_ps(vx))), k);
+    at0_ = _mm_add_ps(_mm_add_ps(ca, _mm_mul_ps(_mm_set1_ps(ox), gx_)), _mm_mul_ps(_mm_set1_ps(oy), gy_));
+#else
+    for (int ch = 0; ch < 4; ++ch) {
+      const int shift = 24 - 8 * ch;
+      const float ca = static_cast<float>(Channel(a.argb, shift));
+      const float db = static_cast<float>(Channel(b.argb, shift)) - ca;
+      const float dc = static_cast<float>(Channel(c.argb, shift)) - ca;
+      const float gx = (db * vy - dc * uy) * inv, gy = (dc * ux - db * vx) * inv;
+      plane_[ch][0] = ca + ox * gx + oy * gy;
+      plane_[ch][1] = gx;
+      plane_[ch][2] = gy;
+    }
+#endif
+  }
+  // Each channel cut to 0..255 and rounded toward zero.
+  uint32_t At(int x, int y) const {
+#if defined(__SSE2__)
+    __m128 v = _mm_add_ps(_mm_add_ps(at0_, _mm_mul_ps(gx_, _mm_set1_ps(static_cast<float>(x)))),
+                          _mm_mul_ps(gy_, _mm_set1_ps(static_cast<float>(y))));
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    __m128i i = _mm_cvttps_epi32(v);
+    i = _mm_packs_epi32(i, i);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(i, i)));
+#else
+    uint32_t out = 0;
+    for (int ch = 0; ch < 4; ++ch) {
+      const float v = plane_[ch][0] + plane_[ch][1] * static_cast<float>(x) + plane_[ch][2] * static_cast<float>(y);
+      out |= static_cast<uint32_t>(std::clamp(v, 0.0f, 255.0f)) << (24 - 8 * ch);
+    }
+    return out;
+#endif
+  }
+
+ private:
+#if defined(__SSE2__)
+  // Blue, green, red, alpha from the low lane up: the packed pixel's byte order.
+  static __m128 Channels(uint32_t argb) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(argb));
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+  }
+  __m128 at0_{}, gx_{}, gy_{};
+#else
+  float plane_[4][3] = {};
+#endif
+};
 
 }  // namespace
 
@@ -144,16 +213,44 @@ int64_t SoftwareCanvas::DrawTagged(std::span<const Vertex2D> vertices, std::span
   return DrawTagged(ToCorners(vertices), indices, places, tags, writeTags);
 }
 
+void SoftwareCanvas::TagMaxima(std::span<const int32_t> tags, int width, int height, std::vector<int32_t>& out) {
+  const int cols = (width + kTagBlock - 1) / kTagBlock, rows = (height + kTagBlock - 1) / kTagBlock;
+  out.assign(static_cast<size_t>(cols) * rows, -1);
+  if (tags.size() < static_cast<size_t>(width) * height) {
+    out.clear();
+    return;
+  }
+  for (int y = 0; y < height; ++y) {
+    const int32_t* row = tags.data() + static_cast<size_t>(y) * width;
+    int32_t* blocks = out.data() + static_cast<size_t>(y / kTagBlock) * cols;
+    for (int x = 0; x < width; ++x) blocks[x / kTagBlock] = std::max(blocks[x / kTagBlock], row[x]);
+  }
+}
+
+bool SoftwareCanvas::AllBehind(int x0, int y0, int x1, int y1) const {
+  if (tagMaxima_.empty()) return false;
+  const int cols = (width_ + kTagBlock - 1) / kTagBlock;
+  for (int by = y0 / kTagBlock; by <= (y1 - 1) / kTagBlock; ++by)
+    for (int bx = x0 / kTagBlock; bx <= (x1 - 1) / kTagBlock; ++bx)
+      if (tagMaxima_[static_cast<size_t>(by) * cols + bx] >= place_) return false;
+  return true;
+}
+
 int64_t SoftwareCanvas::DrawTagged(std::span<const Corner> corners, std::span<const int> indices,
-                                   std::span<const int32_t> places, std::vector<int32_t>& tags, bool writeTags) {
+                                   std::span<const int32_t> places, std::vector<int32_t>& tags, bool writeTags,
+                                   std::span<const int32_t> tagMaxima) {
   tags.resize(static_cast<size_t>(width_) * height_, -1);
   tags_ = tags.data();
   writeTags_ = writeTags;
+  const size_t blocks =
+      static_cast<size_t>((width_ + kTagBlock - 1) / kTagBlock) * ((height_ + kTagBlock - 1) / kTagBlock);
+  tagMaxima_ = writeTags || tagMaxima.size() != blocks ? std::span<const int32_t>{} : tagMaxima;
   heldBack_ = 0;
   tagPlaces_ = places;
   DrawCorners(corners, indices);
   tags_ = nullptr;
   tagPlaces_ = {};
+  tagMaxima_ = {};
   return heldBack_;
 }
 
@@ -167,40 +264,20 @@ void SoftwareCanvas::Fill(Corner a, Corner b, Corner c) {
   const int x0 = std::max({std::min({a.x, b.x, c.x}), clipX0_}), x1 = std::min({std::max({a.x, b.x, c.x}), clipX1_});
   const int y0 = std::max({std::min({a.y, b.y, c.y}), clipY0_}), y1 = std::min({std::max({a.y, b.y, c.y}), clipY1_});
   if (x0 >= x1 || y0 >= y1) return;
+  // Against the tags only where a still triangle may lie in front.
+  int32_t* const tags = tags_ && (writeTags_ || !AllBehind(x0, y0, x1, y1)) ? tags_ : nullptr;
 
   const bool flat = a.argb == b.argb && a.argb == c.argb;
   const uint32_t flatAlpha = a.argb >> 24;
   const bool opaque = (a.argb >> 24) == 255 && (b.argb >> 24) == 255 && (c.argb >> 24) == 255;
 
-  // Colours are planes over the pixel centres, through the rounded corners.
-  float plane[4][3];  // per channel: value at pixel (0, 0), step across, step down; set when not flat
-  if (!flat) {
-    const float inv = 1.0f / static_cast<float>(area);
-    const float ux = static_cast<float>(b.x - a.x), uy = static_cast<float>(b.y - a.y);
-    const float vx = static_cast<float>(c.x - a.x), vy = static_cast<float>(c.y - a.y);
-    for (int ch = 0; ch < 4; ++ch) {
-      const int shift = 24 - 8 * ch;
-      const float ca = static_cast<float>(Channel(a.argb, shift));
-      const float db = static_cast<float>(Channel(b.argb, shift)) - ca;
-      const float dc = static_cast<float>(Channel(c.argb, shift)) - ca;
-      const float gx = (db * vy - dc * uy) * inv, gy = (dc * ux - db * vx) * inv;
-      plane[ch][0] = ca + (0.5f - static_cast<float>(a.x)) * gx + (0.5f - static_cast<float>(a.y)) * gy;
-      plane[ch][1] = gx;
-      plane[ch][2] = gy;
-    }
-  }
-  auto colourAt = [&](int x, int y) {
-    uint32_t out = 0;
-    for (int ch = 0; ch < 4; ++ch) {
-      const float v = plane[ch][0] + plane[ch][1] * static_cast<float>(x) + plane[ch][2] * static_cast<float>(y);
-      out |= static_cast<uint32_t>(std::clamp(v, 0.0f, 255.0f)) << (24 - 8 * ch);
-    }
-    return out;
-  };
+  // Colours are planes over the pixel centres, through the rounded corners; made when not flat.
+  ColourPlane plane;
+  if (!flat) plane = ColourPlane(a, b, c, area);
   // One pixel inside the triangle: against the tags, then drawn.
   auto pixel = [&](uint32_t* p, int x, int y) {
-    if (tags_) {
-      int32_t& tag = tags_[static_cast<size_t>(y) * width_ + x];
+    if (tags) {
+      int32_t& tag = tags[static_cast<size_t>(y) * width_ + x];
       if (writeTags_) {
         tag = place_;
       } else if (tag >= place_) {
@@ -209,7 +286,7 @@ void SoftwareCanvas::Fill(Corner a, Corner b, Corner c) {
       }
     }
     if (!flat) {
-      const uint32_t argb = colourAt(x, y), alpha = argb >> 24;
+      const uint32_t argb = plane.At(x, y), alpha = argb >> 24;
       *p = opaque || alpha == 255 ? argb : Blend(argb, *p, alpha);
     } else if (opaque) {
       *p = a.argb;
@@ -220,7 +297,7 @@ void SoftwareCanvas::Fill(Corner a, Corner b, Corner c) {
   auto span = [&](int y, int from, int to) {  // pixels from..to, inclusive
     uint32_t* p = row(y) + from;
     uint32_t* end = row(y) + to + 1;
-    if (tags_ || !flat) {
+    if (tags || !flat) {
       for (int x = from; p < end; ++p, ++x) pixel(p, x, y);
     } else if (opaque) {
       std::fill(p, end, a.argb);
@@ -231,7 +308,7 @@ void SoftwareCanvas::Fill(Corner a, Corner b, Corner c) {
 
   EdgeFunction e0(a.x, a.y, b.x, b.y, x0, y0), e1(b.x, b.y, c.x, c.y, x0, y0), e2(c.x, c.y, a.x, a.y, x0, y0);
   if (static_cast<int64_t>(x1 - x0) * (y1 - y0) <= 64) {
-    // Small: every pixel of the box is tested; flat opaque ones without a branch per pixel.
+    // Small: every pixel of the box is tested; opaque ones without a branch per pixel.
     auto scan = [&](auto&& pixel) {
       for (int y = y0; y < y1; ++y) {
         int64_t w0 = e0.w, w1 = e1.w, w2 = e2.w;
@@ -247,11 +324,13 @@ void SoftwareCanvas::Fill(Corner a, Corner b, Corner c) {
         e2.w += e2.stepY;
       }
     };
-    if (flat && opaque && !tags_) {
+    if (flat && opaque && !tags) {
       scan([&](uint32_t* p, int x, int, bool inside) { p[x] = inside ? a.argb : p[x]; });
+    } else if (opaque && !tags) {
+      scan([&](uint32_t* p, int x, int y, bool inside) { p[x] = inside ? plane.At(x, y) : p[x]; });
     } else if (flat && opaque && !writeTags_) {
       scan([&](uint32_t* p, int x, int y, bool inside) {
-        const bool front = tags_[static_cast<size_t>(y) * width_ + x] < place_;
+        const bool front = tags[static_cast<size_t>(y) * width_ + x] < place_;
         p[x] = inside && front ? a.argb : p[x];
         heldBack_ += inside && !front;
       });

@@ -75,14 +75,21 @@ class SoftwareCanvas {
   // Returns the pixels held back.
   int64_t DrawTagged(std::span<const Vertex2D> vertices, std::span<const int> indices,
                      std::span<const int32_t> places, std::vector<int32_t>& tags, bool writeTags);
-  // The same from corners already made by CornerOf for this canvas's height.
+  // The same from corners already made by CornerOf for this canvas's height. With the tags' maxima
+  // (from TagMaxima), a triangle over blocks whose tags all lie below its place skips the tests.
   int64_t DrawTagged(std::span<const Corner> corners, std::span<const int> indices,
-                     std::span<const int32_t> places, std::vector<int32_t>& tags, bool writeTags);
+                     std::span<const int32_t> places, std::vector<int32_t>& tags, bool writeTags,
+                     std::span<const int32_t> tagMaxima = {});
+  // The largest tag in each block of kTagBlock x kTagBlock pixels, rows of blocks from the top.
+  static constexpr int kTagBlock = 8;
+  static void TagMaxima(std::span<const int32_t> tags, int width, int height, std::vector<int32_t>& out);
 
  private:
   std::span<const Corner> ToCorners(std::span<const Vertex2D> vertices);
   void DrawCorners(std::span<const Corner> corners, std::span<const int> indices);
   void Fill(Corner a, Corner b, Corner c);
+  // Whether every tag in the pixels x0..x1, y0..y1 (half-open) lies below the current place.
+  bool AllBehind(int x0, int y0, int x1, int y1) const;
 
   std::vector<uint32_t> own_;
   uint32_t* pixels_ = nullptr;
@@ -91,6 +98,7 @@ class SoftwareCanvas {
   std::vector<Corner> corners_;
   int32_t* tags_ = nullptr;  // while drawing tagged
   std::span<const int32_t> tagPlaces_;
+  std::span<const int32_t> tagMaxima_;
   int32_t place_ = 0;
   bool writeTags_ = false;
   int64_t heldBack_ = 0;

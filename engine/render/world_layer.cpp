@@ -54,6 +54,7 @@ void WorldLayer::Build(int w, int h, Color background, const WorldBatch& still) 
     pixels_.DrawTagged(still.canvasCorners, indices_, places_, tags_, true);
   else
     pixels_.DrawTagged(still.vertices, indices_, places_, tags_, true);
+  SoftwareCanvas::TagMaxima(tags_, w, h, tagMaxima_);
   valid_ = true;
 }
 
@@ -72,7 +73,8 @@ int64_t WorldLayer::DrawWith(SoftwareCanvas& frame, const WorldBatch& moving) {
     indices_.insert(indices_.end(), t, t + 3);
     places_.push_back(static_cast<int32_t>(k));
   }
-  if (moving.canvasHeight > 0) return frame.DrawTagged(moving.canvasCorners, indices_, places_, tags_, false);
+  if (moving.canvasHeight > 0)
+    return frame.DrawTagged(moving.canvasCorners, indices_, places_, tags_, false, tagMaxima_);
   return frame.DrawTagged(moving.vertices, indices_, places_, tags_, false);
 }
 

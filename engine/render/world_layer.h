@@ -52,6 +52,7 @@ class WorldLayer {
   };
   SoftwareCanvas pixels_;
   std::vector<int32_t> tags_;  // per pixel, the place of the still triangle shown; -1 for none
+  std::vector<int32_t> tagMaxima_;  // per block of pixels, the largest of its tags
   std::vector<Place> order_;   // the still triangles, in drawing order
   std::vector<int> indices_;
   std::vector<int32_t> places_;

@@ -264,7 +264,7 @@ TEST(SoftwareCanvas, TheDeviceCanvasIsTheFrameOnEitherDevice) {
 
 // Opaque triangles drawn once with their places as tags, then the others over them, each held back
 // where a tag says a later one is there: the pixels of drawing them all in order, see-through
-// ones included among the others.
+// ones included among the others, whether or not blocks of tags all behind a triangle skip the tests.
 TEST(SoftwareCanvas, TagsKeepTheOrderOfTrianglesDrawnLater) {
   Triangles random(17);
   std::mt19937 pick(4);
@@ -293,9 +293,18 @@ TEST(SoftwareCanvas, TagsKeepTheOrderOfTrianglesDrawnLater) {
     inOrder.DrawTriangles(v, idx);
     std::vector<int32_t> tags;
     tagged.DrawTagged(v, stillIdx, stillPlaces, tags, true);
+    SoftwareCanvas blocked;  // the same, skipping the tests where a block's tags say all is behind
+    blocked.Resize(kW, kH);
+    blocked.CopyFrom(tagged);
+    std::vector<int32_t> maxima, tagsAgain = tags;
+    SoftwareCanvas::TagMaxima(tags, kW, kH, maxima);
+    std::vector<SoftwareCanvas::Corner> made;
+    for (const Vertex2D& x : v) made.push_back(SoftwareCanvas::CornerOf(x.position, x.color, static_cast<float>(kH)));
     const int64_t held = tagged.DrawTagged(v, movingIdx, movingPlaces, tags, false);
     EXPECT_GT(held, 0);
     ASSERT_TRUE(Same(CanvasPixels(tagged), CanvasPixels(inOrder), 0, round));
+    EXPECT_EQ(blocked.DrawTagged(made, movingIdx, movingPlaces, tagsAgain, false, maxima), held);
+    ASSERT_TRUE(Same(CanvasPixels(blocked), CanvasPixels(inOrder), 0, round));
   }
 }
 
