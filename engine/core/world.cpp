@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/log.h"
 
@@ -35,6 +36,11 @@ World::~World() {
   services_.clear();
   while (!serviceOrder_.empty()) serviceOrder_.pop_back();
   std::erase(Worlds(), this);
+}
+
+size_t World::NextServiceId() {
+  static std::atomic<size_t> next{0};
+  return next++;
 }
 
 World* World::Current() { return Worlds().empty() ? nullptr : Worlds().back(); }

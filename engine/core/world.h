@@ -4,8 +4,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/application.h"
@@ -52,18 +50,18 @@ class World {
   // An engine service (input, tweens, physics...) made on first use as T(World&).
   template <class T>
   T& Service() {
-    auto it = services_.find(typeid(T));
-    if (it == services_.end()) {
-      auto owned = std::make_shared<T>(*this);
-      it = services_.emplace(typeid(T), owned).first;
-      serviceOrder_.push_back(owned);
-    }
-    return *static_cast<T*>(it->second.get());
+    const size_t id = ServiceId<T>();
+    if (id < services_.size() && services_[id]) return *static_cast<T*>(services_[id].get());
+    auto owned = std::make_shared<T>(*this);  // may make services of its own
+    if (id >= services_.size()) services_.resize(id + 1);
+    services_[id] = owned;
+    serviceOrder_.push_back(owned);
+    return *owned;
   }
   template <class T>
   T* FindService() const {
-    auto it = services_.find(typeid(T));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    const size_t id = ServiceId<T>();
+    return id < services_.size() ? static_cast<T*>(services_[id].get()) : nullptr;
   }
 
   // Scenes.
@@ -161,10 +159,19 @@ class World {
   Scene* BuildScene(const std::string& name, Scene* parent);
   void Compact();
 
+  // Each service class's place in services_, the same in every world; looked up every frame, so
+  // without hashing its name.
+  static size_t NextServiceId();
+  template <class T>
+  static size_t ServiceId() {
+    static const size_t id = NextServiceId();
+    return id;
+  }
+
   Time time_;
   Random random_;
   Application application_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+  std::vector<std::shared_ptr<void>> services_;  // by ServiceId
   std::vector<std::shared_ptr<void>> serviceOrder_;
   std::map<Phase, std::shared_ptr<const HookList>> hooks_;
   int nextHook_ = 1;
