@@ -83,13 +83,15 @@ void Physics::RemoveContact(size_t i) {
 const std::vector<Physics::Touch>& Physics::FindTouching() {
   sweep_.Begin();
   peers_.resize(slots_.size());
+  changed_.resize(slots_.size());
   for (size_t i = 0; i < slots_.size(); ++i) {
-    const Body& b = slots_[i];
+    Body& b = slots_[i];
     if (!b.collider || b.collider->isDestroying()) continue;
     const Rigidbody* rb = b.rigidbody.Get();
-    const Peer peer{Owner(*b.collider, rb), b.serial, b.trigger, rb != nullptr};
-    if (!(peer == peers_[i])) slots_[i].moved = contactStep_;
+    const Peer peer{Owner(*b.collider, rb), b.collider, b.serial, b.trigger, rb != nullptr};
+    if (!(peer == peers_[i])) b.moved = contactStep_;
     peers_[i] = peer;
+    changed_[i] = b.moved;
     sweep_.Add(static_cast<int>(i), b.bounds);
   }
   touching_.clear();
@@ -99,11 +101,11 @@ const std::vector<Physics::Touch>& Physics::FindTouching() {
     // Triggers search every collider, bodies with a Rigidbody the other bodies; static bodies only wait.
     if (x.owner == y.owner || !(x.trigger | x.body | y.trigger | y.body)) continue;
     const bool xFirst = x.serial < y.serial;
-    const int first = xFirst ? p : q, second = xFirst ? q : p;
-    if (slots_[p].moved < contactStep_ && slots_[q].moved < contactStep_) {
+    const Peer& first = xFirst ? x : y;
+    const Peer& second = xFirst ? y : x;
+    if (changed_[p] < contactStep_ && changed_[q] < contactStep_) {
       // Neither changed since the last step's test of the same pair: its answer stands.
-      const uint64_t key = uint64_t{peers_[first].serial} << 32 | peers_[second].serial;
-      if (contactIndex_.Find(key) == collision::PairIndex::kNone) continue;
+      if (contactIndex_.Find(uint64_t{first.serial} << 32 | second.serial) == collision::PairIndex::kNone) continue;
     } else {
       // The side whose search takes the pair tests the shapes against the other; when both search,
       // the older one takes it.
@@ -112,8 +114,7 @@ const std::vector<Physics::Touch>& Physics::FindTouching() {
       const bool xTakes = xSearches && !(ySearches && y.serial < x.serial);
       if (!collision::Overlap(slots_[xTakes ? p : q].shape, slots_[xTakes ? q : p].shape)) continue;
     }
-    touching_.push_back({peers_[first].serial, peers_[second].serial, x.trigger || y.trigger, slots_[first].collider,
-                         slots_[second].collider});
+    touching_.push_back({first.serial, second.serial, x.trigger || y.trigger, first.collider, second.collider});
   }
   return touching_;
 }

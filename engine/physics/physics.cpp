@@ -93,11 +93,17 @@ void Physics::Resync(Body& b) {
   // A move keeps the same transforms up the chain; a new parent may bring another body.
   bool sameChain = !b.chain.empty();
   size_t i = 0;
-  for (const Transform* t = &b.collider->transform(); t; t = t->parent(), ++i)
-    if (i >= b.chain.size() || b.chain[i].transform != t) sameChain = false;
-  if (i != b.chain.size()) sameChain = false;
-  b.chain.clear();
-  for (const Transform* t = &b.collider->transform(); t; t = t->parent()) b.chain.push_back({t, t->version()});
+  for (const Transform* t = &b.collider->transform(); t; t = t->parent(), ++i) {
+    const Link link{t, t->version()};
+    if (i < b.chain.size()) {
+      sameChain = sameChain && b.chain[i].transform == t;
+      b.chain[i] = link;
+    } else {
+      sameChain = false;
+      b.chain.push_back(link);
+    }
+  }
+  if (i != b.chain.size()) sameChain = false, b.chain.resize(i);
   if (!sameChain) RefreshRigidbody(b);
   Place(b);
 }

@@ -136,11 +136,13 @@ class Physics {
   // What the contact pass asks of each slot, taken once a step.
   struct Peer {
     const Object* owner = nullptr;  // the body's object, or the collider's own
+    Collider* collider = nullptr;
     uint32_t serial = 0;
     bool trigger = false, body = false;
     bool operator==(const Peer&) const = default;
   };
   std::vector<Peer> peers_;
+  std::vector<uint32_t> changed_;  // per slot: its Body::moved, taken with its peer
   std::vector<Touch> touching_;
   std::vector<Contact> contacts_;  // in no particular order
   collision::PairIndex contactIndex_;  // each contact's place in contacts_, by key
