@@ -265,7 +265,7 @@ void NavGraph::Relabel() {
       }
       uint32_t west = x > 0 ? area_[c - 1] : 0, south = z > 0 ? area_[c - width_] : 0;
       uint32_t label = west ? west : south;
-      if (west && south) {
+      if (west && south && west != south) {  // the same label needs no join
         uint32_t a = find(west), b = find(south);
         if (a != b) parent[std::max(a, b)] = std::min(a, b);
       }

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/nav/nav_graph.h"
 #include "engine/nav/nav_search.h"
 #include "nav_fixture.h"
@@ -115,6 +122,49 @@ TEST(NavGraphLabels, CellsTouchingOnlyAtCornersStillSeparate) {
   std::vector<int> cells;
   EXPECT_FALSE(search.Run(g, above, below, cells));
   EXPECT_FALSE(g.LineOfSight(g.CellCentre(above), g.CellCentre(below)));
+}
+
+// Labels against a flood fill over seeded random grids, sparse to dense: two cells share a label
+// exactly when a walk of side steps joins them, and blocked cells have none.
+TEST(NavGraphLabels, AreTheSideStepConnectedPartsOfRandomGrids) {
+  for (unsigned seed = 1; seed <= 16; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    const int w = 8 + static_cast<int>(rng() % 40), h = 8 + static_cast<int>(rng() % 40);
+    const unsigned ground = 45 + seed * 3;  // percent
+    std::vector<uint8_t> cells(static_cast<size_t>(w) * h);
+    for (auto& c : cells) c = rng() % 100 < ground;
+    NavGraph g = NavGraph::FromCells("G", 1, {0, 0}, w, h, cells);
+    std::vector<int> part(cells.size(), -1);
+    int parts = 0;
+    for (int start = 0; start < w * h; ++start) {
+      if (!cells[start] || part[start] >= 0) continue;
+      std::vector<int> todo{start};
+      part[start] = parts;
+      while (!todo.empty()) {
+        const int c = todo.back();
+        todo.pop_back();
+        const int x = c % w, z = c / w;
+        for (auto [nx, nz] : {std::pair{x - 1, z}, {x + 1, z}, {x, z - 1}, {x, z + 1}}) {
+          const int n = nz * w + nx;
+          if (nx < 0 || nz < 0 || nx >= w || nz >= h || !cells[n] || part[n] >= 0) continue;
+          part[n] = parts;
+          todo.push_back(n);
+        }
+      }
+      ++parts;
+    }
+    std::map<uint32_t, int> partOfLabel;
+    std::set<int> labelled;
+    for (int c = 0; c < w * h; ++c) {
+      ASSERT_EQ(g.Area(c) == 0, !cells[c]) << "cell " << c;
+      if (!cells[c]) continue;
+      auto [it, fresh] = partOfLabel.emplace(g.Area(c), part[c]);
+      ASSERT_EQ(it->second, part[c]) << "cell " << c;  // one label, one part
+      if (fresh) ASSERT_TRUE(labelled.insert(part[c]).second) << "cell " << c;  // one part, one label
+    }
+    EXPECT_EQ(static_cast<int>(labelled.size()), parts);
+  }
 }
 
 TEST(NavSearch, PathBendsAroundABlockAndIsPulledTight) {
