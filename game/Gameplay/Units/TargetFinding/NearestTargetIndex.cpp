@@ -2,21 +2,39 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace Quorvane {
 
 namespace {
+// Notes `rank` when `distance` is below the best so far, without a branch: the slot is written
+// either way and only counted when kept. Not a number is never kept and leaves the best alone.
+inline void KeepIfNearer(float distance, uint32_t rank, float& best, uint32_t* out, size_t& found) {
+  out[found] = rank;
+  found += distance < best;
+  best = distance < best ? distance : best;
+}
+
 // The first candidates are scanned in a straight loop; the ones after them go into windows, each
 // ending at this many times the rank it starts from.
 constexpr uint32_t kHead = 128;
 constexpr uint32_t kGrowth = 4;
 constexpr double kPerCell = 3;
 
-bool Finite(engine::Vector3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+// Up to kHead candidates are all scanned straight through. Past that a window costs more than a few
+// more lanes, so the head shrinks to what the fewest windows that reach the end leave to it.
+size_t HeadSize(size_t total) {
+  size_t reach = kHead;
+  size_t head = total;
+  while (reach < total) {
+    reach *= kGrowth;
+    head = (head + kGrowth - 1) / kGrowth;
+  }
+  return std::min<size_t>(total, (head + 7) / 8 * 8);
+}
 
-// Distance from v to the span [lo, hi], zero inside it.
-double Outside(double v, double lo, double hi) { return v < lo ? lo - v : (v > hi ? v - hi : 0.0); }
+bool Finite(engine::Vector3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 }  // namespace
 
 void NearestTargetIndex::Build(const std::vector<UnitHandle>& targets, bool onlyStructures) {
@@ -45,17 +63,18 @@ void NearestTargetIndex::Build(const std::vector<UnitHandle>& targets, bool only
   const size_t total = _candidates.size();
   // Lanes past the last candidate lie infinitely far.
   const float far = std::numeric_limits<float>::infinity();
-  _head.assign((std::min<size_t>(kHead, total) + kLanes - 1) / kLanes, Lanes{});
+  const size_t headSize = HeadSize(total);
+  _head.assign((headSize + kLanes - 1) / kLanes, Lanes{});
   for (Lanes& lanes : _head) lanes.x[0] = lanes.x[1] = Float4{} + far;
-  for (size_t rank = 0; rank < std::min<size_t>(kHead, total); ++rank) {
+  for (size_t rank = 0; rank < headSize; ++rank) {
     Lanes& lanes = _head[rank / kLanes];
     const size_t group = rank % kLanes / 4, lane = rank % 4;
     lanes.x[group][lane] = _points[rank].x;
     lanes.y[group][lane] = _points[rank].y;
     lanes.z[group][lane] = _points[rank].z;
   }
-  _hits.resize(total);
-  for (size_t begin = kHead; begin < total; begin *= kGrowth) {
+  _hits.resize(total + kLanes);
+  for (size_t begin = headSize; begin < total; begin *= kGrowth) {
     if (_windowCount == _windows.size()) _windows.emplace_back();
     MakeWindow(_windows[_windowCount++], static_cast<uint32_t>(begin), static_cast<uint32_t>(std::min(begin * kGrowth, total)));
   }
@@ -88,32 +107,35 @@ void NearestTargetIndex::MakeWindow(Window& window, uint32_t first, uint32_t end
   }
   for (size_t c = 0; c < cells; ++c) window.cellStart[c + 1] += window.cellStart[c];
   // Filled in rank order, so each cell lists its candidates by rank; each cell's start moves on to
-  // the next one's while filling, and is moved back after.
-  window.points.resize(_cellOf.size());
+  // the next one's while filling, and is moved back after. The room past the end lies infinitely far.
+  const size_t size = _cellOf.size() + kLanes;
+  window.x.assign(size, std::numeric_limits<float>::infinity());
+  window.y.assign(size, 0);
+  window.z.assign(size, 0);
+  window.rank.assign(size, 0);
   size_t i = 0;
   for (uint32_t rank = first; rank < end; ++rank) {
     const Point& p = _points[rank];
-    if (Finite({p.x, p.y, p.z})) window.points[window.cellStart[_cellOf[i++]]++] = p;
+    if (!Finite({p.x, p.y, p.z})) continue;
+    const uint32_t at = window.cellStart[_cellOf[i++]]++;
+    window.x[at] = p.x;
+    window.y[at] = p.y;
+    window.z[at] = p.z;
+    window.rank[at] = p.rank;
   }
   for (size_t c = cells; c > 0; --c) window.cellStart[c] = window.cellStart[c - 1];
   window.cellStart[0] = 0;
 }
 
-namespace {
-// The same sum in the same order as the plain scan, so equal distances compare equal.
-float Distance(float x, float y, float z, engine::Vector3 from) {
-  return (engine::Vector3{x, y, z} - from).SqrMagnitude();
-}
-}  // namespace
-
 void NearestTargetIndex::NearerInTurn(engine::Vector3 from, std::vector<uint32_t>& out) {
   out.clear();
   if (!Finite(from)) return;  // every distance is then not a number or infinite
   float best = std::numeric_limits<float>::max();
+  size_t found = 0;
   const Float4 fx = Float4{} + from.x, fy = Float4{} + from.y, fz = Float4{} + from.z;
   const Lanes* const head = _head.data();
   for (const Lanes* lanes = head; lanes != head + _head.size(); ++lanes) {
-    // Lane by lane the same sum as Distance.
+    // Lane by lane the same sum as the plain scan, so equal distances stay equal.
     Float4 d[2];
     for (size_t h = 0; h < 2; ++h) {
       const Float4 dx = lanes->x[h] - fx, dy = lanes->y[h] - fy, dz = lanes->z[h] - fz;
@@ -122,45 +144,61 @@ void NearestTargetIndex::NearerInTurn(engine::Vector3 from, std::vector<uint32_t
     using Mask = uint64_t __attribute__((vector_size(16)));
     const Mask nearer = reinterpret_cast<Mask>((d[0] < best) | (d[1] < best));
     if ((nearer[0] | nearer[1]) == 0) continue;
-    for (size_t j = 0; j < kLanes; ++j) {
-      if (d[j / 4][j % 4] < best) {
-        best = d[j / 4][j % 4];
-        out.push_back(static_cast<uint32_t>(static_cast<size_t>(lanes - head) * kLanes + j));
-      }
-    }
+    // Which lanes are nearer in turn follows no pattern, so they are taken without branching.
+    if (out.size() < found + kLanes) out.resize(found + kLanes);
+    const uint32_t first = static_cast<uint32_t>(static_cast<size_t>(lanes - head) * kLanes);
+    for (uint32_t j = 0; j < kLanes; ++j) KeepIfNearer(d[j / 4][j % 4], first + j, best, out.data(), found);
   }
-  for (size_t i = 0; i < _windowCount && best > 0; ++i) Search(_windows[i], from, best, out);
+  for (size_t i = 0; i < _windowCount && best > 0; ++i) Search(_windows[i], from, best, out, found);
+  out.resize(found);
 }
 
-void NearestTargetIndex::Search(const Window& window, engine::Vector3 from, float& best, std::vector<uint32_t>& out) {
+void NearestTargetIndex::Search(const Window& window, engine::Vector3 from, float& best, std::vector<uint32_t>& out,
+                                size_t& found) {
   // Only a candidate nearer than all before the window can become nearest so far, so the search
-  // keeps to that circle: in each row of cells, to the run of cells its chord crosses.
+  // keeps to the cells that square around that circle covers; the scan leaves out the corners.
   const double reach = std::sqrt(static_cast<double>(best)) * (1 + 1e-6) + _margin;
   const double fx = from.x - _minX, fz = from.z - _minZ;
+  const int x0 = CellOf(fx - reach, window, window.cols), x1 = CellOf(fx + reach, window, window.cols);
   const int z0 = CellOf(fz - reach, window, window.rows), z1 = CellOf(fz + reach, window, window.rows);
   size_t hits = 0;
   for (int z = z0; z <= z1; ++z) {
-    const double dz = std::max(0.0, Outside(fz, z * window.cell, (z + 1) * window.cell) - _margin);
-    if (dz > reach) continue;
-    const double half = std::sqrt(reach * reach - dz * dz);
     const size_t row = static_cast<size_t>(z) * static_cast<size_t>(window.cols);
-    const Point* p = window.points.data() + window.cellStart[row + CellOf(fx - half, window, window.cols)];
-    const Point* end = window.points.data() + window.cellStart[row + CellOf(fx + half, window, window.cols) + 1];
-    for (; p != end; ++p) {
-      const float d = Distance(p->x, p->y, p->z, from);
-      _hits[hits] = {p->rank, d};
-      hits += d < best;
-    }
+    Scan(window, window.cellStart[row + x0], window.cellStart[row + x1 + 1], from, best, hits);
   }
   // In list order, each nearer than all before it in turn.
   for (size_t i = 1; i < hits; ++i)  // a handful: an insertion sort
     for (size_t j = i; j > 0 && _hits[j].rank < _hits[j - 1].rank; --j) std::swap(_hits[j], _hits[j - 1]);
-  for (size_t i = 0; i < hits; ++i) {
-    if (_hits[i].distance < best) {
-      best = _hits[i].distance;
-      out.push_back(_hits[i].rank);
+  if (out.size() < found + hits) out.resize(found + hits);
+  for (size_t i = 0; i < hits; ++i) KeepIfNearer(_hits[i].distance, _hits[i].rank, best, out.data(), found);
+}
+
+void NearestTargetIndex::Scan(const Window& window, uint32_t begin, uint32_t end, engine::Vector3 from, float best,
+                              size_t& hits) {
+  const Float4 fx = Float4{} + from.x, fy = Float4{} + from.y, fz = Float4{} + from.z;
+  // A run is a few cells of a few each: one group of eight covers most, so the loop turns once
+  // whatever the run's length. Lanes past its end are left out.
+  uint32_t i = begin;
+  do {
+    Float4 d[2];
+    for (size_t h = 0; h < 2; ++h) {
+      Float4 x, y, z;
+      std::memcpy(&x, window.x.data() + i + 4 * h, sizeof x);
+      std::memcpy(&y, window.y.data() + i + 4 * h, sizeof y);
+      std::memcpy(&z, window.z.data() + i + 4 * h, sizeof z);
+      // Lane by lane the same sum as the plain scan, so equal distances stay equal.
+      const Float4 dx = x - fx, dy = y - fy, dz = z - fz;
+      d[h] = dx * dx + dy * dy + dz * dz;
     }
-  }
+    using Int4 = int32_t __attribute__((vector_size(16)));
+    const Int4 left = Int4{} + static_cast<int32_t>(end - i);
+    const Int4 keep[2] = {(d[0] < best) & (Int4{0, 1, 2, 3} < left), (d[1] < best) & (Int4{4, 5, 6, 7} < left)};
+    for (uint32_t j = 0; j < kLanes; ++j) {
+      _hits[hits] = {window.rank[i + j], d[j / 4][j % 4]};
+      hits -= keep[j / 4][j % 4];  // a kept lane is all ones
+    }
+    i += kLanes;
+  } while (i < end);
 }
 
 }  // namespace Quorvane

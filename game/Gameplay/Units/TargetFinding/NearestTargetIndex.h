@@ -43,12 +43,14 @@ class NearestTargetIndex {
     uint32_t rank;
   };
   // A uniform grid over a span of the candidates' ranks; cells run along x in rows, and each cell
-  // lists its own by rank.
+  // lists its own by rank. The places are kept column by column, with room past the end, so a run of
+  // cells is read a few at a time.
   struct Window {
     double cell = 1, perCell = 1;
     int cols = 0, rows = 0;
     std::vector<uint32_t> cellStart;
-    std::vector<Point> points;
+    std::vector<float> x, y, z;
+    std::vector<uint32_t> rank;
   };
   struct Hit {
     uint32_t rank;
@@ -56,9 +58,11 @@ class NearestTargetIndex {
   };
 
   void MakeWindow(Window& window, uint32_t first, uint32_t end);
-  // Adds to `out` those of the window that become nearest so far after the candidates before it,
-  // the nearest of which lies `best` away.
-  void Search(const Window& window, engine::Vector3 from, float& best, std::vector<uint32_t>& out);
+  // Adds to `out`, past the `found` already there, those of the window that become nearest so far
+  // after the candidates before it, the nearest of which lies `best` away.
+  void Search(const Window& window, engine::Vector3 from, float& best, std::vector<uint32_t>& out, size_t& found);
+  // Notes in _hits those of window places [begin, end) nearer than `best`.
+  void Scan(const Window& window, uint32_t begin, uint32_t end, engine::Vector3 from, float best, size_t& hits);
   static int CellOf(double offset, const Window& window, int cells);
 
   std::vector<UnitHandle> _candidates;  // in list order
