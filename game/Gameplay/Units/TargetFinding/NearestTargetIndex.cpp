@@ -97,27 +97,31 @@ void NearestTargetIndex::MakeWindow(Window& window, uint32_t first, uint32_t end
   window.rows = static_cast<int>(h * window.perCell) + 1;
   const size_t cells = static_cast<size_t>(window.cols) * static_cast<size_t>(window.rows);
   window.cellStart.assign(cells + 1, 0);
+  // Each place's cell, in rank order; one that is not a number or infinite goes into none.
+  constexpr uint32_t kNone = ~uint32_t{0};
   _cellOf.clear();
+  size_t placed = 0;
   for (uint32_t rank = first; rank < end; ++rank) {
     const Point& p = _points[rank];
-    if (!Finite({p.x, p.y, p.z})) continue;
+    if (!Finite({p.x, p.y, p.z})) {
+      _cellOf.push_back(kNone);
+      continue;
+    }
     const int cx = CellOf(p.x - _minX, window, window.cols), cz = CellOf(p.z - _minZ, window, window.rows);
     _cellOf.push_back(static_cast<uint32_t>(cz * window.cols + cx));
     ++window.cellStart[_cellOf.back() + 1];
+    ++placed;
   }
   for (size_t c = 0; c < cells; ++c) window.cellStart[c + 1] += window.cellStart[c];
   // Filled in rank order, so each cell lists its candidates by rank; each cell's start moves on to
   // the next one's while filling, and is moved back after. The room past the end lies infinitely far.
-  const size_t size = _cellOf.size() + kLanes;
-  window.x.assign(size, std::numeric_limits<float>::infinity());
-  window.y.assign(size, 0);
-  window.z.assign(size, 0);
-  window.rank.assign(size, 0);
-  size_t i = 0;
-  for (uint32_t rank = first; rank < end; ++rank) {
-    const Point& p = _points[rank];
-    if (!Finite({p.x, p.y, p.z})) continue;
-    const uint32_t at = window.cellStart[_cellOf[i++]]++;
+  for (auto* column : {&window.x, &window.y, &window.z}) column->resize(placed + kLanes);
+  window.rank.resize(placed + kLanes);
+  std::fill(window.x.begin() + static_cast<std::ptrdiff_t>(placed), window.x.end(), std::numeric_limits<float>::infinity());
+  for (size_t i = 0; i < _cellOf.size(); ++i) {
+    if (_cellOf[i] == kNone) continue;
+    const Point& p = _points[first + i];
+    const uint32_t at = window.cellStart[_cellOf[i]]++;
     window.x[at] = p.x;
     window.y[at] = p.y;
     window.z[at] = p.z;
