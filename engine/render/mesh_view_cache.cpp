@@ -1,6 +1,5 @@
 #include "engine/render/mesh_view_cache.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -42,16 +41,16 @@ void MeshViewCache::BeginShading(const std::shared_ptr<const Mesh>& mesh, const 
     light_ = light;
     vertices_ = n;
     slots_.assign(slots, {});
-    shades_.resize(slots * n);
-    known_.assign(slots * n, 0);
+    colours_.resize(slots * n);
+    argb_.resize(slots * n);
   }
 }
 
-void MeshViewCache::BeginSlot(size_t slot, Color base, bool unlit) {
+bool MeshViewCache::SlotKept(size_t slot, Color base, bool unlit) {
   Slot& s = slots_[slot];
-  if (SameBits(s.base, base) && s.unlit == unlit) return;
-  s = {base, unlit};
-  std::fill_n(known_.begin() + static_cast<std::ptrdiff_t>(slot * vertices_), vertices_, 0);
+  if (s.kept && SameBits(s.base, base) && s.unlit == unlit) return true;
+  s = {base, unlit, true};
+  return false;
 }
 
 }  // namespace engine

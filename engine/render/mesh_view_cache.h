@@ -24,22 +24,17 @@ class MeshViewCache {
   // Starts this build's colours: those kept stay while the mesh, the object's transform less its
   // place, and the light (light counts its changes) are the ones they were lit with.
   void BeginShading(const std::shared_ptr<const Mesh>& mesh, const Matrix4x4& toWorld, uint64_t light, size_t slots);
-  // Then each slot drawn: its kept colours stay while its colour and unlit are unchanged.
-  void BeginSlot(size_t slot, Color base, bool unlit);
-  struct Shade {
-    Color color;
-    uint32_t argb;  // packed as the canvas packs it
-  };
-  // The vertex's colour in the slot, made by shade(vertex) when none is kept.
-  template <class Make>
-  const Shade& Lit(size_t slot, int vertex, Make&& shade) {
+  // Then each slot drawn: whether its kept colours hold for this colour and unlit. When they do not,
+  // the caller sets every vertex the slot uses.
+  bool SlotKept(size_t slot, Color base, bool unlit);
+  void Set(size_t slot, int vertex, Color color, uint32_t argb) {
     const size_t at = slot * vertices_ + static_cast<size_t>(vertex);
-    if (!known_[at]) {
-      shades_[at] = shade(vertex);
-      known_[at] = 1;
-    }
-    return shades_[at];
+    colours_[at] = color;
+    argb_[at] = argb;
   }
+  const Color& Colour(size_t slot, int vertex) const { return colours_[slot * vertices_ + static_cast<size_t>(vertex)]; }
+  // Packed as the canvas packs it.
+  uint32_t Argb(size_t slot, int vertex) const { return argb_[slot * vertices_ + static_cast<size_t>(vertex)]; }
 
  private:
   static Vector3 Linear(const Matrix4x4& m, Vector3 p) {
@@ -59,10 +54,12 @@ class MeshViewCache {
   struct Slot {
     Color base;
     bool unlit = false;
+    bool kept = false;
   };
   std::vector<Slot> slots_;
-  std::vector<Shade> shades_;  // per slot and vertex
-  std::vector<char> known_;
+  // Per slot and vertex; the packed ones apart, as the canvas's frames read only them.
+  std::vector<Color> colours_;
+  std::vector<uint32_t> argb_;
 };
 
 }  // namespace engine

@@ -69,6 +69,8 @@ class SoftwareCanvas {
 
   // Triangles, three indices each, positions with the origin at the bottom left (as the device's).
   void DrawTriangles(std::span<const Vertex2D> vertices, std::span<const int> indices);
+  // The same from corners already made by CornerOf for this canvas's height.
+  void DrawTriangles(std::span<const Corner> corners, std::span<const int> indices) { DrawCorners(corners, indices); }
   // Triangles with a place each (in drawing order), against tags, one per pixel of the canvas
   // (rows width apart; made and set to -1 when too short). With writeTags every pixel drawn takes
   // its triangle's place; else a pixel is drawn only where its tag is below the triangle's place.

@@ -152,8 +152,9 @@ void WorldRenderer::Draw(RenderDevice& device) {
   if (!camera || !DrawOverLayer(device, *canvas, *camera)) {
     canvas->Clear(renderer_.background);
     if (camera) {
-      Build(*camera, &device);
-      canvas->DrawTriangles(vertices_, indices_);
+      // Built straight as the canvas's corners.
+      BuildSorted(*camera, &device, static_cast<float>(canvas->height()));
+      canvas->DrawTriangles(batch_.canvasCorners, drawOrder_);
     }
   }
   device.EndCanvas();
@@ -267,17 +268,22 @@ void WorldRenderer::DropLayer() {
 }
 
 void WorldRenderer::Build(const Camera& camera, const RenderDevice* device) {
+  BuildSorted(camera, device, 0);
+  vertices_.swap(batch_.vertices);
+  indices_.swap(drawOrder_);
+}
+
+void WorldRenderer::BuildSorted(const Camera& camera, const RenderDevice* device, float canvasHeight) {
   stats_ = {};
   View view = MakeView(camera);
   if (device && device->software()) view.specksHeight = static_cast<float>(device->height());
-  batch_.canvasHeight = 0;
+  batch_.canvasHeight = canvasHeight;
   batch_.Clear();
   for (MeshRenderer* r : renderers_)
     if (r->visible && r->mesh_) AddRenderer(*r, view, r->transform().localToWorldMatrix(), batch_);
   batch_.Sort();
-  vertices_.swap(batch_.vertices);
-  indices_.resize(batch_.corners.size());
-  int* out = indices_.data();
+  drawOrder_.resize(batch_.corners.size());
+  int* out = drawOrder_.data();
   for (uint64_t o : batch_.order) {
     const int* t = &batch_.corners[3 * static_cast<uint32_t>(o)];
     *out++ = t[0];
@@ -351,29 +357,36 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view, const Matrix4
     const Material& m = SlotMaterial(r.materials_, s);
     Color base = Finish(m.color, r);
     if (base.a <= 0) continue;
-    kept.BeginSlot(s, base, m.unlit);
+    const SubMesh& sm = mesh.subMeshes[s];
+    if (!kept.SlotKept(s, base, m.unlit)) {
+      // Every vertex the slot may use, whichever of its triangles face the view this time.
+      int lo = static_cast<int>(n), hi = -1;
+      for (int k = sm.firstIndex; k < sm.firstIndex + sm.indexCount; ++k) {
+        lo = std::min(lo, mesh.indices[k]);
+        hi = std::max(hi, mesh.indices[k]);
+      }
+      for (int v = lo; v <= hi; ++v) {
+        Color c = base;
+        if (!m.unlit) {
+          Vector3 l = lightAt(v);
+          c = {std::min(1.0f, c.r * l.x), std::min(1.0f, c.g * l.y), std::min(1.0f, c.b * l.z), c.a};
+        }
+        kept.Set(s, v, c, SoftwareCanvas::Pack(c));
+      }
+    }
     // Output vertices of this slot are numbered from first on; older numbers are another slot's.
     const int first = static_cast<int>(batch.vertexCount());
     auto emit = [&](int i) {
       if (remap_[i] < first) {
-        const MeshViewCache::Shade& shade = kept.Lit(s, i, [&](int v) {
-          Color c = base;
-          if (!m.unlit) {
-            Vector3 l = lightAt(v);
-            c = {std::min(1.0f, c.r * l.x), std::min(1.0f, c.g * l.y), std::min(1.0f, c.b * l.z), c.a};
-          }
-          return MeshViewCache::Shade{c, SoftwareCanvas::Pack(c)};
-        });
         remap_[i] = static_cast<int>(batch.vertexCount());
         const Vector2 at{screen_[i].x, screen_[i].y};
         if (batch.canvasHeight > 0)
-          batch.canvasCorners.push_back(SoftwareCanvas::CornerOf(at, shade.argb, batch.canvasHeight));
+          batch.canvasCorners.push_back(SoftwareCanvas::CornerOf(at, kept.Argb(s, i), batch.canvasHeight));
         else
-          batch.vertices.push_back({at, shade.color, {}});
+          batch.vertices.push_back({at, kept.Colour(s, i), {}});
       }
       return remap_[i];
     };
-    const SubMesh& sm = mesh.subMeshes[s];
     for (int k = sm.firstIndex; k + 2 < sm.firstIndex + sm.indexCount; k += 3) {
       int a = mesh.indices[k], b = mesh.indices[k + 1], c = mesh.indices[k + 2];
       const Vector3 &pa = screen_[a], &pb = screen_[b], &pc = screen_[c];

@@ -72,6 +72,9 @@ class WorldRenderer {
   // The frame from the still layer and what moves over it; false, with nothing drawn, when there is none.
   bool DrawOverLayer(RenderDevice& device, SoftwareCanvas& canvas, const Camera& camera);
   void AddRenderer(MeshRenderer& r, const View& view, const Matrix4x4& toWorld, WorldBatch& batch);
+  // Every renderer into batch_, sorted, its triangles' corners in drawing order in drawOrder_;
+  // as canvas corners when canvasHeight is set.
+  void BuildSorted(const Camera& camera, const RenderDevice* device, float canvasHeight);
   // Checks every renderer's state and draws the layer again when it is stale; false when there is none.
   bool UpdateLayer(const RenderDevice& device, const View& view, uint64_t viewState);
   void DropLayer();
@@ -89,6 +92,7 @@ class WorldRenderer {
   uint32_t nextSerial_ = 0;
   std::vector<Vertex2D> vertices_;
   std::vector<int> indices_;
+  std::vector<int> drawOrder_;
   WorldBatch batch_, still_;
   std::vector<Vector3> screen_;  // per mesh vertex, reused
   std::vector<int> remap_;       // mesh vertex to output vertex, reused
