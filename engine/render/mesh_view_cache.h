@@ -32,7 +32,9 @@ class MeshViewCache {
     colours_[at] = color;
     argb_[at] = argb;
   }
-  const Color& Colour(size_t slot, int vertex) const { return colours_[slot * vertices_ + static_cast<size_t>(vertex)]; }
+  const Color& Colour(size_t slot, int vertex) const {
+    return colours_[slot * vertices_ + static_cast<size_t>(vertex)];
+  }
   // Packed as the canvas packs it.
   uint32_t Argb(size_t slot, int vertex) const { return argb_[slot * vertices_ + static_cast<size_t>(vertex)]; }
 
