@@ -401,7 +401,10 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view, const Matrix4
       uint64_t number = batch.rank.size();
       batch.order.push_back(uint64_t{FarFirstKey((za + zb + zc) * (1.0f / 3) - r.depthBias)} << 32 | number);
       batch.rank.push_back(uint64_t{r.serial_} << 32 | local++);
-      batch.corners.insert(batch.corners.end(), {emit(a), emit(b), emit(c)});
+      const int ea = emit(a), eb = emit(b), ec = emit(c);
+      batch.corners.push_back(ea);
+      batch.corners.push_back(eb);
+      batch.corners.push_back(ec);
     }
   }
 }
