@@ -46,11 +46,15 @@ void MeshViewCache::BeginShading(const std::shared_ptr<const Mesh>& mesh, const 
   }
 }
 
-bool MeshViewCache::SlotKept(size_t slot, Color base, bool unlit) {
-  Slot& s = slots_[slot];
-  if (s.kept && SameBits(s.base, base) && s.unlit == unlit) return true;
-  s = {base, unlit, true};
-  return false;
+MeshViewCache::Shading MeshViewCache::Slot(size_t slot, Color base, bool unlit) {
+  auto& s = slots_[slot];
+  if (s.seen && SameBits(s.base, base) && s.unlit == unlit) {
+    if (s.kept) return Shading::Kept;
+    s.kept = true;
+    return Shading::Keep;
+  }
+  s = {base, unlit, true, false};
+  return Shading::Changed;
 }
 
 }  // namespace engine

@@ -24,9 +24,12 @@ class MeshViewCache {
   // Starts this build's colours: those kept stay while the mesh, the object's transform less its
   // place, and the light (light counts its changes) are the ones they were lit with.
   void BeginShading(const std::shared_ptr<const Mesh>& mesh, const Matrix4x4& toWorld, uint64_t light, size_t slots);
-  // Then each slot drawn: whether its kept colours hold for this colour and unlit. When they do not,
-  // the caller sets every vertex the slot uses.
-  bool SlotKept(size_t slot, Color base, bool unlit);
+  // Then each slot drawn, with its colour and unlit: whether its kept colours hold, or the slot is
+  // as it was at the last build, so worth keeping (the caller sets every vertex the slot uses), or
+  // it changed since (the caller lights what it draws, keeping nothing: a unit that turns a little
+  // every frame would only pay for lighting its back faces too).
+  enum class Shading { Kept, Keep, Changed };
+  Shading Slot(size_t slot, Color base, bool unlit);
   void Set(size_t slot, int vertex, Color color, uint32_t argb) {
     const size_t at = slot * vertices_ + static_cast<size_t>(vertex);
     colours_[at] = color;
@@ -53,12 +56,13 @@ class MeshViewCache {
   Matrix4x4 turn_;  // translation column unused
   uint64_t light_ = 0;
   size_t vertices_ = 0;
-  struct Slot {
+  struct SlotKey {
     Color base;
     bool unlit = false;
+    bool seen = false;  // base and unlit are the last build's
     bool kept = false;
   };
-  std::vector<Slot> slots_;
+  std::vector<SlotKey> slots_;
   // Per slot and vertex; the packed ones apart, as the canvas's frames read only them.
   std::vector<Color> colours_;
   std::vector<uint32_t> argb_;

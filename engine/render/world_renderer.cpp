@@ -358,7 +358,13 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view, const Matrix4
     Color base = Finish(m.color, r);
     if (base.a <= 0) continue;
     const SubMesh& sm = mesh.subMeshes[s];
-    if (!kept.SlotKept(s, base, m.unlit)) {
+    auto lit = [&](int v) {
+      if (m.unlit) return base;
+      Vector3 l = lightAt(v);
+      return Color{std::min(1.0f, base.r * l.x), std::min(1.0f, base.g * l.y), std::min(1.0f, base.b * l.z), base.a};
+    };
+    const MeshViewCache::Shading shading = kept.Slot(s, base, m.unlit);
+    if (shading == MeshViewCache::Shading::Keep) {
       // Every vertex the slot may use, whichever of its triangles face the view this time.
       int lo = static_cast<int>(n), hi = -1;
       for (int k = sm.firstIndex; k < sm.firstIndex + sm.indexCount; ++k) {
@@ -366,24 +372,23 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view, const Matrix4
         hi = std::max(hi, mesh.indices[k]);
       }
       for (int v = lo; v <= hi; ++v) {
-        Color c = base;
-        if (!m.unlit) {
-          Vector3 l = lightAt(v);
-          c = {std::min(1.0f, c.r * l.x), std::min(1.0f, c.g * l.y), std::min(1.0f, c.b * l.z), c.a};
-        }
+        const Color c = lit(v);
         kept.Set(s, v, c, SoftwareCanvas::Pack(c));
       }
     }
+    const bool fromKept = shading != MeshViewCache::Shading::Changed;
     // Output vertices of this slot are numbered from first on; older numbers are another slot's.
     const int first = static_cast<int>(batch.vertexCount());
     auto emit = [&](int i) {
       if (remap_[i] < first) {
         remap_[i] = static_cast<int>(batch.vertexCount());
         const Vector2 at{screen_[i].x, screen_[i].y};
-        if (batch.canvasHeight > 0)
-          batch.canvasCorners.push_back(SoftwareCanvas::CornerOf(at, kept.Argb(s, i), batch.canvasHeight));
-        else
-          batch.vertices.push_back({at, kept.Colour(s, i), {}});
+        if (batch.canvasHeight > 0) {
+          const uint32_t argb = fromKept ? kept.Argb(s, i) : SoftwareCanvas::Pack(lit(i));
+          batch.canvasCorners.push_back(SoftwareCanvas::CornerOf(at, argb, batch.canvasHeight));
+        } else {
+          batch.vertices.push_back({at, fromKept ? kept.Colour(s, i) : lit(i), {}});
+        }
       }
       return remap_[i];
     };

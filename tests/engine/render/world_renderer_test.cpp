@@ -258,6 +258,8 @@ TEST(WorldBuildKept, EveryChangeBuildsWhatAFreshWorldBuilds) {
     const auto after = kept.Built();
     EXPECT_NE(after, before) << name << " changes nothing drawn";
     EXPECT_EQ(after, fresh.Built()) << name;
+    // Built again unchanged, from what is kept of it now.
+    for (int again = 0; again < 2; ++again) EXPECT_EQ(kept.Built(), after) << name << " again";
   }
 }
 }  // namespace
