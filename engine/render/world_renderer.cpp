@@ -376,22 +376,10 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view, const Matrix4
         kept.Set(s, v, c, SoftwareCanvas::Pack(c));
       }
     }
-    const bool fromKept = shading != MeshViewCache::Shading::Changed;
-    // Output vertices of this slot are numbered from first on; older numbers are another slot's.
+    // The kept triangles take their mesh corners first; output vertices, numbered from first on
+    // (older numbers are another slot's), are made after in the order the corners come.
     const int first = static_cast<int>(batch.vertexCount());
-    auto emit = [&](int i) {
-      if (remap_[i] < first) {
-        remap_[i] = static_cast<int>(batch.vertexCount());
-        const Vector2 at{screen_[i].x, screen_[i].y};
-        if (batch.canvasHeight > 0) {
-          const uint32_t argb = fromKept ? kept.Argb(s, i) : SoftwareCanvas::Pack(lit(i));
-          batch.canvasCorners.push_back(SoftwareCanvas::CornerOf(at, argb, batch.canvasHeight));
-        } else {
-          batch.vertices.push_back({at, fromKept ? kept.Colour(s, i) : lit(i), {}});
-        }
-      }
-      return remap_[i];
-    };
+    const size_t firstCorner = batch.corners.size();
     for (int k = sm.firstIndex; k + 2 < sm.firstIndex + sm.indexCount; k += 3) {
       int a = mesh.indices[k], b = mesh.indices[k + 1], c = mesh.indices[k + 2];
       const Vector3 &pa = screen_[a], &pb = screen_[b], &pc = screen_[c];
@@ -406,10 +394,27 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view, const Matrix4
       uint64_t number = batch.rank.size();
       batch.order.push_back(uint64_t{FarFirstKey((za + zb + zc) * (1.0f / 3) - r.depthBias)} << 32 | number);
       batch.rank.push_back(uint64_t{r.serial_} << 32 | local++);
-      const int ea = emit(a), eb = emit(b), ec = emit(c);
-      batch.corners.push_back(ea);
-      batch.corners.push_back(eb);
-      batch.corners.push_back(ec);
+      batch.corners.push_back(a);
+      batch.corners.push_back(b);
+      batch.corners.push_back(c);
+    }
+    const bool fromKept = shading != MeshViewCache::Shading::Changed;
+    const bool canvas = batch.canvasHeight > 0;
+    int next = first;
+    for (size_t j = firstCorner; j < batch.corners.size(); ++j) {
+      int& out = remap_[batch.corners[j]];
+      if (out < first) {
+        const int i = batch.corners[j];
+        out = next++;
+        const Vector2 at{screen_[i].x, screen_[i].y};
+        if (canvas) {
+          const uint32_t argb = fromKept ? kept.Argb(s, i) : SoftwareCanvas::Pack(lit(i));
+          batch.canvasCorners.push_back(SoftwareCanvas::CornerOf(at, argb, batch.canvasHeight));
+        } else {
+          batch.vertices.push_back({at, fromKept ? kept.Colour(s, i) : lit(i), {}});
+        }
+      }
+      batch.corners[j] = out;
     }
   }
 }
