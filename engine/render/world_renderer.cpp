@@ -335,18 +335,18 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view, const Matrix4
   // Corners as the software renderer rounds them (toward zero, rows from the top); far ones are
   // never left out on their account.
   const bool specks = view.specksHeight > 0;
-  if (specks) {
-    pixels_.resize(n);
-    for (size_t i = 0; i < n; ++i) {
-      const float x = screen_[i].x, y = view.specksHeight - screen_[i].y;
-      const bool near = std::abs(x) < 1e7f && std::abs(y) < 1e7f;
-      pixels_[i] = near ? Pixel{static_cast<int>(x), static_cast<int>(y), true} : Pixel{0, 0, false};
-    }
-  }
+  // Only for triangles that face the view, so a backfacing corner is never rounded.
+  auto pixelOf = [&](int i, int& x, int& y) {
+    const float fx = screen_[i].x, fy = view.specksHeight - screen_[i].y;
+    if (!(std::abs(fx) < 1e7f && std::abs(fy) < 1e7f)) return false;
+    x = static_cast<int>(fx);
+    y = static_cast<int>(fy);
+    return true;
+  };
   auto drawsNothing = [&](int a, int b, int c) {
-    const Pixel &pa = pixels_[a], &pb = pixels_[b], &pc = pixels_[c];
-    if (!pa.near || !pb.near || !pc.near) return false;
-    return SoftwareCanvas::OnOneLine(pa.x, pa.y, pb.x, pb.y, pc.x, pc.y);
+    int ax, ay, bx, by, cx, cy;
+    if (!pixelOf(a, ax, ay) || !pixelOf(b, bx, by) || !pixelOf(c, cx, cy)) return false;
+    return SoftwareCanvas::OnOneLine(ax, ay, bx, by, cx, cy);
   };
   // A mirrored object turns its winding over.
   bool mirrored = Determinant3(toWorld) < 0;

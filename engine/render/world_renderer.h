@@ -96,11 +96,6 @@ class WorldRenderer {
   WorldBatch batch_, still_;
   std::vector<Vector3> screen_;  // per mesh vertex, reused
   std::vector<int> remap_;       // mesh vertex to output vertex, reused
-  struct Pixel {
-    int x, y;
-    bool near;
-  };
-  std::vector<Pixel> pixels_;  // per mesh vertex, as the software renderer rounds it
   Stats stats_;
   WorldLayer layer_;
   const RenderDevice* layerDevice_ = nullptr;
