@@ -1,10 +1,11 @@
 // A busy battle: the real "GameScene" on the largest shipped map, reached from the boot scene and the
 // menus as Play does, with 100 walking units and 10 buildings a side fighting. Frames are timed one by
-// one, in CPU time of the frame loop's thread (steady on a shared machine, and nothing in a frame
-// waits), and the median is reported: simulation only, and drawn by the headless device that
-// screenshots use. Beside each drawn figure, in the same run and on the same renderer, the reference frame: clear,
+// one and the median is reported: simulation only, and drawn by the headless device that screenshots
+// use. "median_us" is CPU time summed over every thread of the program (steady on a shared machine,
+// and what a frame costs however its work is spread); "wall_median_us" is the time the frame took.
+// Beside each drawn figure, in the same run and on the same renderer, the reference frame: clear,
 // one opaque full-screen fill, one full-screen alpha blend and the read-back; "x_reference" is the
-// frame's median over the reference's. The drawn battle's median is the fight's, under a still
+// frame's CPU median over the reference's, "wall_x_reference" the same in time taken. The drawn battle's median is the fight's, under a still
 // camera; the match's opening zoom, when the whole world is drawn anew each frame, is timed apart
 // ("zoom_median_us"). The menu frame is measured the same way.
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Core/Utils/Constants.h"
@@ -51,12 +53,18 @@ namespace {
 
 using namespace Quorvane;
 
-// CPU time of this thread, in microseconds.
-double ThreadMicros() {
+double Micros(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
 }
+
+// A frame's cost, in microseconds: CPU time of every thread of the program, and time taken.
+struct Cost {
+  double cpu = 0, wall = 0;
+  static Cost Now() { return {Micros(CLOCK_PROCESS_CPUTIME_ID), Micros(CLOCK_MONOTONIC)}; }
+  Cost operator-(Cost o) const { return {cpu - o.cpu, wall - o.wall}; }
+};
 
 constexpr int kWalkersASide = 100;
 constexpr int kBuildingsASide = 10;
@@ -69,36 +77,55 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// Times each frame of the benchmark's loop; the median goes into the counters, in microseconds.
-template <class Frame>
-double TimeFrames(benchmark::State& state, Frame frame) {
-  std::vector<double> times;
-  for (auto _ : state) {
-    const double start = ThreadMicros();
-    frame();
-    times.push_back(ThreadMicros() - start);
+// Each measure's median over frames.
+Cost Median(const std::vector<Cost>& costs) {
+  std::vector<double> cpu, wall;
+  for (const Cost& c : costs) {
+    cpu.push_back(c.cpu);
+    wall.push_back(c.wall);
   }
-  return Median(times);
+  return {Median(cpu), Median(wall)};
+}
+
+// Times each frame of the benchmark's loop.
+template <class Frame>
+Cost TimeFrames(benchmark::State& state, Frame frame) {
+  std::vector<Cost> costs;
+  for (auto _ : state) {
+    const Cost start = Cost::Now();
+    frame();
+    costs.push_back(Cost::Now() - start);
+  }
+  return Median(costs);
+}
+
+// A drawn frame's medians beside the reference's, under the names given.
+void Report(benchmark::State& state, const char* prefix, Cost frame, Cost reference) {
+  const std::string p = prefix;
+  state.counters[p + "median_us"] = frame.cpu;
+  state.counters[p + "x_reference"] = frame.cpu / reference.cpu;
+  state.counters[p + "wall_median_us"] = frame.wall;
+  state.counters[p + "wall_x_reference"] = frame.wall / reference.wall;
 }
 
 // The reference frame, on a headless device of its own like the one the game draws with.
-double ReferenceMedian() {
+Cost ReferenceMedian() {
   auto device = engine::RenderDevice::CreateHeadless(540, 960);
   std::vector<uint32_t> half(540 * 960, 0x3366CC80u);  // RGBA, half transparent
   engine::Texture overlay = device->CreateTexture(540, 960, half);
   const engine::Rect screen(0, 0, 540, 960);
-  std::vector<double> times;
+  std::vector<Cost> costs;
   for (int i = 0; i < kFrames; ++i) {
-    const double start = ThreadMicros();
+    const Cost start = Cost::Now();
     device->Clear(engine::Color::Black());
     device->FillRect(screen, engine::Color(0.2f, 0.5f, 0.3f, 1));
     device->DrawTexture(overlay, screen);
     auto pixels = device->ReadPixels();
     benchmark::DoNotOptimize(pixels.data());
     device->Present();
-    times.push_back(ThreadMicros() - start);
+    costs.push_back(Cost::Now() - start);
   }
-  return Median(times);
+  return Median(costs);
 }
 
 // The program's boot, then the menus, as a run starts.
@@ -209,7 +236,9 @@ struct BusyBattle : Game {
 void BM_BattleFrame_SimulationOnly(benchmark::State& state) {
   BusyBattle battle(false);
   if (!battle.ready) return state.SkipWithError("the battle could not be set up");
-  state.counters["median_us"] = TimeFrames(state, [&] { battle.h.Step(); });
+  const Cost frame = TimeFrames(state, [&] { battle.h.Step(); });
+  state.counters["median_us"] = frame.cpu;
+  state.counters["wall_median_us"] = frame.wall;
   battle.Count(state);
 }
 
@@ -221,43 +250,41 @@ engine::Matrix4x4 ViewOf(engine::World& world) {
 
 // The match opens with the camera zooming in on the field, so every frame then draws the whole world
 // anew. Those frames are timed apart, up to the first frame whose view is the last one's.
-std::vector<double> TimeOpeningZoom(BusyBattle& battle) {
-  std::vector<double> times;
+std::vector<Cost> TimeOpeningZoom(BusyBattle& battle) {
+  std::vector<Cost> costs;
   engine::Matrix4x4 view = ViewOf(battle.h.world());
   for (int i = 0; i < battle.h.FramesFor(10); ++i) {
-    const double start = ThreadMicros();
+    const Cost start = Cost::Now();
     battle.h.Step();
-    times.push_back(ThreadMicros() - start);
+    costs.push_back(Cost::Now() - start);
     const engine::Matrix4x4 now = ViewOf(battle.h.world());
     if (std::memcmp(&now, &view, sizeof now) == 0) break;
     view = now;
   }
-  return times;
+  return costs;
 }
 
 void BM_BattleFrame_Drawn(benchmark::State& state) {
   BusyBattle battle(true);
   if (!battle.ready) return state.SkipWithError("the battle could not be set up");
-  const std::vector<double> zoom = TimeOpeningZoom(battle);
+  const std::vector<Cost> zoom = TimeOpeningZoom(battle);
   // The fight itself, under a still camera (which frames moved it is counted, for the record).
   int moved = 0;
   engine::Matrix4x4 view = ViewOf(battle.h.world());
-  const double frame = TimeFrames(state, [&] {
+  const Cost frame = TimeFrames(state, [&] {
     battle.h.Step();
     const engine::Matrix4x4 now = ViewOf(battle.h.world());
     moved += std::memcmp(&now, &view, sizeof now) != 0;
     view = now;
   });
-  const double reference = ReferenceMedian();
+  const Cost reference = ReferenceMedian();
   battle.Count(state);
   if (const char* keep = std::getenv("QUORVANE_KEEP_SCREENSHOT")) battle.h.world().Service<engine::Renderer>().screenshotPath = keep;
-  state.counters["median_us"] = frame;
-  state.counters["reference_us"] = reference;
-  state.counters["x_reference"] = frame / reference;
+  Report(state, "", frame, reference);
+  state.counters["reference_us"] = reference.cpu;
   state.counters["camera_moves"] = moved;
   state.counters["zoom_frames"] = static_cast<double>(zoom.size());
-  state.counters["zoom_median_us"] = Median(zoom);
-  state.counters["zoom_x_reference"] = Median(zoom) / reference;
+  Report(state, "zoom_", Median(zoom), reference);
   // How the world was drawn in the last frame: triangles handed over, objects in the still layer,
   // moving pixels held back behind still ones, and layers drawn in all.
   const auto& world = battle.h.world().Service<engine::WorldRenderer>();
@@ -277,15 +304,18 @@ void BM_MenuFrame_Drawn(benchmark::State& state) {
   Game game(true);
   if (!game.InScene(Constants::MenuScene)) return state.SkipWithError("the menu did not open");
   game.h.Step(game.h.FramesFor(3));  // past the opening tweens
-  const double frame = TimeFrames(state, [&] { game.h.Step(); });
-  const double reference = ReferenceMedian();
-  state.counters["median_us"] = frame;
-  state.counters["reference_us"] = reference;
-  state.counters["x_reference"] = frame / reference;
+  const Cost frame = TimeFrames(state, [&] { game.h.Step(); });
+  const Cost reference = ReferenceMedian();
+  Report(state, "", frame, reference);
+  state.counters["reference_us"] = reference.cpu;
 }
 
 void BM_ReferenceFrame(benchmark::State& state) {
-  for (auto _ : state) state.counters["median_us"] = ReferenceMedian();
+  for (auto _ : state) {
+    const Cost reference = ReferenceMedian();
+    state.counters["median_us"] = reference.cpu;
+    state.counters["wall_median_us"] = reference.wall;
+  }
 }
 
 BENCHMARK(BM_BattleFrame_SimulationOnly)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
