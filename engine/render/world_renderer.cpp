@@ -262,6 +262,12 @@ bool WorldRenderer::UpdateLayer(const RenderDevice& device, const View& view, ui
   return false;
 }
 
+WorkerPool& WorldRenderer::Workers() {
+  const int threads = std::max(workerThreads, 0);
+  if (!workers_ || workers_->size() != threads + 1) workers_ = std::make_unique<WorkerPool>(threads);
+  return *workers_;
+}
+
 void WorldRenderer::DropLayer() {
   layer_.Drop();
   for (MeshRenderer* r : renderers_) r->inLayer_ = false;

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "engine/core/worker_pool.h"
 #include "engine/math/color.h"
 #include "engine/math/matrix4x4.h"
 #include "engine/math/quaternion.h"
@@ -57,6 +59,9 @@ class WorldRenderer {
   // whether it may then keep the still layer.
   bool drawOwnPixels = true;
   bool keepStillLayer = true;
+  // Threads beside the frame loop's that share the drawing of our own pixels; the pixels are the
+  // same whatever the number.
+  int workerThreads = WorkerPool::DefaultThreads();
 
   // The drawer: builds with the main camera and draws.
   void Draw(RenderDevice& device);
@@ -78,6 +83,8 @@ class WorldRenderer {
   // Checks every renderer's state and draws the layer again when it is stale; false when there is none.
   bool UpdateLayer(const RenderDevice& device, const View& view, uint64_t viewState);
   void DropLayer();
+  // The pool of workerThreads threads, made when first needed.
+  WorkerPool& Workers();
   std::vector<Matrix4x4> toWorld_;  // per registered renderer, this frame
   std::vector<char> seeThrough_;  // per registered renderer, this frame
 
@@ -104,6 +111,7 @@ class WorldRenderer {
   int framesSinceLayer_ = 0;
   bool layerStale_ = false;  // one of its renderers went away
   int layerBuilds_ = 0;
+  std::unique_ptr<WorkerPool> workers_;
 };
 
 }  // namespace engine
