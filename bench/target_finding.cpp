@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -27,69 +28,119 @@ class RestlessUnit : public Quorvane::testing::FakeUnit {
   }
 };
 
-// One frame's nearest-enemy search for both sides, with every attacker due, over units placed by
-// place(i); attackers and targets alternate. Before each pass, untimed, walk(i, position) gives
-// unit i its next place, as units walk between one search and the next.
-template <class Place, class Walk>
-void RunPasses(benchmark::State& state, Place place, Walk walk) {
-  engine::testing::Harness h;
-  auto& finder = h.world().CreateObject("Finder").AddComponent<Quorvane::TargetFindingManager>();
-  const int perSide = static_cast<int>(state.range(0));
-  std::vector<UnitHandle> player, ai;
-  std::vector<engine::Transform*> transforms;
-  for (int i = 0; i < perSide * 2; ++i) {
-    engine::Object& o = h.world().CreateObject("Unit");
-    o.transform().setPosition(place(i));
-    auto& unit = o.AddComponent<RestlessUnit>();
-    unit.SetIsPlayer(i % 2 == 0);
-    unit.SetIsFoundTargetRightAfterSpawn(true);
-    (unit.IsPlayer() ? player : ai).emplace_back(&unit);
-    transforms.push_back(&o.transform());
+// Units placed by place(i), attackers and targets alternating, and the finder that searches them.
+class Crowd {
+ public:
+  template <class Place>
+  Crowd(int perSide, Place place) {
+    _finder = &_h.world().CreateObject("Finder").AddComponent<Quorvane::TargetFindingManager>();
+    for (int i = 0; i < perSide * 2; ++i) {
+      engine::Object& o = _h.world().CreateObject("Unit");
+      o.transform().setPosition(place(i));
+      auto& unit = o.AddComponent<RestlessUnit>();
+      unit.SetIsPlayer(i % 2 == 0);
+      unit.SetIsFoundTargetRightAfterSpawn(true);
+      (unit.IsPlayer() ? _player : _ai).emplace_back(&unit);
+      _transforms.push_back(&o.transform());
+    }
   }
-  for (auto _ : state) {
-    for (size_t i = 0; i < transforms.size(); ++i) {
-      transforms[i]->setPosition(walk(i, transforms[i]->position()));
-      benchmark::DoNotOptimize(transforms[i]->position());  // read once, as the frame's physics does
+
+  // One frame's nearest-enemy search for both sides, with every attacker due, in seconds. Before it,
+  // untimed, walk(i, position) gives unit i its next place, as units walk between one search and the next.
+  template <class Walk>
+  double Pass(Walk walk) {
+    for (size_t i = 0; i < _transforms.size(); ++i) {
+      _transforms[i]->setPosition(walk(i, _transforms[i]->position()));
+      benchmark::DoNotOptimize(_transforms[i]->position());  // read once, as the frame's physics does
     }
     const auto start = std::chrono::steady_clock::now();
-    finder.ProcessTargetFinding(player, ai, engine::Vector3::Forward(), engine::LayerMask::All());
-    finder.ProcessTargetFinding(ai, player, engine::Vector3::Back(), engine::LayerMask::All());
-    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    _finder->ProcessTargetFinding(_player, _ai, engine::Vector3::Forward(), engine::LayerMask::All());
+    _finder->ProcessTargetFinding(_ai, _player, engine::Vector3::Back(), engine::LayerMask::All());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  state.SetItemsProcessed(state.iterations() * perSide * 2);
-}
+
+ private:
+  engine::testing::Harness _h;
+  Quorvane::TargetFindingManager* _finder = nullptr;
+  std::vector<UnitHandle> _player, _ai;
+  std::vector<engine::Transform*> _transforms;
+};
 
 // A column listed from one end to the other: each attacker re-aims at every target between it and the
 // end the list starts from, so the hand-overs themselves grow with the square of the count.
 void BM_TargetFindingPass(benchmark::State& state) {
-  RunPasses(
-      state, [](int i) { return engine::Vector3{static_cast<float>(i % 7), 1.05f, static_cast<float>(i)}; },
-      [](size_t, engine::Vector3 at) { return at; });
+  const int perSide = static_cast<int>(state.range(0));
+  Crowd crowd(perSide, [](int i) { return engine::Vector3{static_cast<float>(i % 7), 1.05f, static_cast<float>(i)}; });
+  for (auto _ : state) state.SetIterationTime(crowd.Pass([](size_t, engine::Vector3 at) { return at; }));
+  state.SetItemsProcessed(state.iterations() * perSide * 2);
 }
 BENCHMARK(BM_TargetFindingPass)->Arg(8)->Arg(32)->Arg(96)->UseManualTime();
 
 // A battle's spread: units scattered over the largest map (54 x 86) in the order they were placed,
-// 100 and 1,000 a side, each walking its own way half a metre a pass (a walker's pace over one
-// cool-off) and turning back at the map's edges. Passes that repeat exactly would let the processor
-// learn the small battle's branches by heart, which no battle allows.
+// each walking its own way half a metre a pass (a walker's pace over one cool-off) and turning back
+// at the map's edges. Passes that repeat exactly would let the processor learn the small battle's
+// branches by heart, which no battle allows.
+class Scatter {
+ public:
+  engine::Vector3 Place(int) {
+    const float a = _turn(_turns);
+    _step.push_back({0.5f * std::cos(a), 0, 0.5f * std::sin(a)});
+    return engine::Vector3{_x(_rng), 1.05f, _z(_rng)};
+  }
+  engine::Vector3 Walk(size_t i, engine::Vector3 at) {
+    const engine::Vector3 next = at + _step[i];
+    if (std::abs(next.x) > 27) _step[i].x = -_step[i].x;
+    if (std::abs(next.z) > 43) _step[i].z = -_step[i].z;
+    return at + _step[i];
+  }
+
+ private:
+  std::mt19937 _rng{1234}, _turns{5678};
+  std::uniform_real_distribution<float> _x{-27, 27}, _z{-43, 43}, _turn{0, 6.2831853f};
+  std::vector<engine::Vector3> _step;
+};
+
+// A scattered crowd of perSide a side, set up alike at every size.
+struct Battle {
+  Scatter scatter;
+  Crowd crowd;
+  explicit Battle(int perSide) : crowd(perSide, [this](int i) { return scatter.Place(i); }) {}
+  double Pass() {
+    return crowd.Pass([this](size_t i, engine::Vector3 at) { return scatter.Walk(i, at); });
+  }
+};
+
+// 100 and 1,000 a side.
 void BM_TargetFindingBattle(benchmark::State& state) {
-  std::mt19937 rng(1234), turns(5678);
-  std::uniform_real_distribution<float> x(-27, 27), z(-43, 43), turn(0, 6.2831853f);
-  std::vector<engine::Vector3> step;
-  RunPasses(
-      state,
-      [&](int) {
-        const float a = turn(turns);
-        step.push_back({0.5f * std::cos(a), 0, 0.5f * std::sin(a)});
-        return engine::Vector3{x(rng), 1.05f, z(rng)};
-      },
-      [&](size_t i, engine::Vector3 at) {
-        const engine::Vector3 next = at + step[i];
-        if (std::abs(next.x) > 27) step[i].x = -step[i].x;
-        if (std::abs(next.z) > 43) step[i].z = -step[i].z;
-        return at + step[i];
-      });
+  Battle battle(static_cast<int>(state.range(0)));
+  for (auto _ : state) state.SetIterationTime(battle.Pass());
+  state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
 }
 BENCHMARK(BM_TargetFindingBattle)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// Both battles in one run, ten passes of 100 a side to one of 1,000, so that both see the same
+// moods of a shared machine: the medians of their passes and the ratio of the two.
+void BM_TargetFindingBattleRatio(benchmark::State& state) {
+  Battle small(100), large(1000);
+  std::vector<double> smallPasses, largePasses;
+  for (auto _ : state) {
+    double time = 0;
+    for (int i = 0; i < 10; ++i) {
+      smallPasses.push_back(small.Pass());
+      time += smallPasses.back();
+    }
+    largePasses.push_back(large.Pass());
+    state.SetIterationTime(time + largePasses.back());
+  }
+  auto median = [](std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const double smallMedian = median(smallPasses), largeMedian = median(largePasses);
+  state.counters["small_us"] = smallMedian * 1e6;
+  state.counters["large_us"] = largeMedian * 1e6;
+  state.counters["ratio"] = largeMedian / smallMedian;
+}
+BENCHMARK(BM_TargetFindingBattleRatio)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 }  // namespace

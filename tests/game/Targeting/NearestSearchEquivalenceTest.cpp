@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "FakeUnit.h"
@@ -155,6 +156,40 @@ TEST(NearestSearchEquivalence, CrowdsBunchesAndPlacesBeyondNumbersAreHandedWhatT
   }
   EXPECT_GT(compared, 4000);
   EXPECT_GT(fromOdd, 20);
+}
+
+// Searches may be done ahead of their turn; what an earlier hand-over changes must still be seen by
+// the attackers after it: one of them moved, put on cool-off or gone from its list, or a target gone.
+TEST(NearestSearchEquivalence, WhatAHandOverChangesIsSeenByTheAttackersAfterIt) {
+  enum class Change { Moves, Rests, Leaves, TargetGoes };
+  for (Change change : {Change::Moves, Change::Rests, Change::Leaves, Change::TargetGoes}) {
+    SCOPED_TRACE(::testing::Message() << "change " << static_cast<int>(change));
+    Battle b(11);
+    for (int i = 0; i < 600; ++i) b.Add(i % 2 == 0, Layout::Scattered);
+    auto* first = static_cast<FakeUnit*>(b.player[0].Get());
+    auto* later = static_cast<FakeUnit*>(b.player[3].Get());
+    bool done = false;
+    first->onTargetSet = [&] {
+      if (std::exchange(done, true)) return;
+      switch (change) {
+        case Change::Moves: later->transform().setPosition({-35, 1.05f, 60}); break;
+        case Change::Rests: later->SetShouldSkipInTargetFindingManager(true); break;
+        case Change::Leaves: std::erase(b.player, UnitHandle(later)); break;
+        case Change::TargetGoes: std::erase(b.ai, b.ai[40]); break;
+      }
+    };
+    auto& finder = b.h.world().CreateObject("Finder").AddComponent<TargetFindingManager>();
+    finder.ProcessTargetFinding(b.player, b.ai, engine::Vector3::Forward(), engine::LayerMask::All());
+    if (change == Change::Rests || change == Change::Leaves) {
+      EXPECT_TRUE(later->targetCalls.empty());
+    }
+    for (size_t i = 1; i < b.player.size(); ++i) {
+      auto* unit = static_cast<FakeUnit*>(b.player[i].Get());
+      if (unit == later && change == Change::Rests) continue;
+      SCOPED_TRACE(::testing::Message() << "attacker " << i);
+      ASSERT_EQ(Handed(*unit), ScanInListOrder(*unit, b.ai));
+    }
+  }
 }
 
 TEST(NearestSearchEquivalence, AUnitLeavingTheListDuringAPassIsNoLongerHandedOut) {
