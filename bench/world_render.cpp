@@ -6,8 +6,10 @@
 #include "engine/anim/animator.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/core/worker_pool.h"
 #include "engine/render/billboard.h"
 #include "engine/render/camera.h"
+#include "engine/render/canvas_bands.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/software_canvas.h"
@@ -91,47 +93,74 @@ void BM_HeadlessFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessFrame)->Arg(10)->Arg(18)->Unit(benchmark::kMillisecond);
 
-// The rasteriser alone on a crowd's worth of small triangles, as walking units give it: a few
-// pixels across, half of them shaded per corner, all opaque, drawn against the still layer's tags,
-// with a still thing in front of them here and there.
-void BM_CanvasSmallTriangles(benchmark::State& state) {
-  const int w = 540, h = 960, count = 18000;
+// A crowd's worth of small triangles, as walking units give the rasteriser: a few pixels across,
+// half of them shaded per corner, all opaque, drawn against the still layer's tags, with a still
+// thing in front of them here and there.
+struct SmallTriangles {
+  static constexpr int w = 540, h = 960, count = 18000;
   SoftwareCanvas canvas;
-  canvas.Resize(w, h);
-  canvas.Clear(Color::Black());
   std::vector<SoftwareCanvas::Corner> corners;
   std::vector<int> indices;
-  std::vector<int32_t> places, tags(static_cast<size_t>(w) * h, 0), maxima;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if ((x / 40 + y / 40) % 7 == 0 && x % 40 < 20 && y % 40 < 20) tags[static_cast<size_t>(y) * w + x] = 2;
-  SoftwareCanvas::TagMaxima(tags, w, h, maxima);
-  uint32_t seed = 12345;
-  auto next = [&](int n) {
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
-  };
-  // Top to bottom, as the far-to-near order of a field seen from above roughly runs.
-  std::vector<int> rows(count);
-  for (int& y : rows) y = next(h - 8);
-  std::sort(rows.begin(), rows.end());
-  for (int t = 0; t < count; ++t) {
-    const int x = next(w - 8), y = rows[t];
-    const bool shaded = t % 2 == 0;
-    const uint32_t base = 0xFF000000u | static_cast<uint32_t>(next(1 << 24));
-    for (int k = 0; k < 3; ++k) {
-      indices.push_back(static_cast<int>(corners.size()));
-      const uint32_t argb = shaded ? 0xFF000000u | static_cast<uint32_t>(next(1 << 24)) : base;
-      corners.push_back({x + next(7), y + next(7), argb});
+  std::vector<int32_t> places, tags = std::vector<int32_t>(static_cast<size_t>(w) * h, 0), maxima;
+
+  SmallTriangles() {
+    canvas.Resize(w, h);
+    canvas.Clear(Color::Black());
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if ((x / 40 + y / 40) % 7 == 0 && x % 40 < 20 && y % 40 < 20) tags[static_cast<size_t>(y) * w + x] = 2;
+    SoftwareCanvas::TagMaxima(tags, w, h, maxima);
+    uint32_t seed = 12345;
+    auto next = [&](int n) {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    // Top to bottom, as the far-to-near order of a field seen from above roughly runs.
+    std::vector<int> rows(count);
+    for (int& y : rows) y = next(h - 8);
+    std::sort(rows.begin(), rows.end());
+    for (int t = 0; t < count; ++t) {
+      const int x = next(w - 8), y = rows[t];
+      const bool shaded = t % 2 == 0;
+      const uint32_t base = 0xFF000000u | static_cast<uint32_t>(next(1 << 24));
+      for (int k = 0; k < 3; ++k) {
+        indices.push_back(static_cast<int>(corners.size()));
+        const uint32_t argb = shaded ? 0xFF000000u | static_cast<uint32_t>(next(1 << 24)) : base;
+        corners.push_back({x + next(7), y + next(7), argb});
+      }
+      places.push_back(1);
     }
-    places.push_back(1);
   }
+};
+
+void BM_CanvasSmallTriangles(benchmark::State& state) {
+  SmallTriangles f;
   for (auto _ : state) {
-    const int64_t held = canvas.DrawTagged(corners, indices, places, tags, false, maxima);
+    const int64_t held = f.canvas.DrawTagged(f.corners, f.indices, f.places, f.tags, false, f.maxima);
     benchmark::DoNotOptimize(held);
   }
-  state.counters["triangles"] = count;
+  state.counters["triangles"] = f.count;
 }
 BENCHMARK(BM_CanvasSmallTriangles)->Unit(benchmark::kMicrosecond);
+
+// The same binned by rows and drawn in bands on a pool of the given threads beside this one
+// (binning included); time taken, and CPU time over every thread.
+void BM_CanvasSmallTrianglesInBands(benchmark::State& state) {
+  SmallTriangles f;
+  WorkerPool pool(static_cast<int>(state.range(0)));
+  CanvasBands bands;
+  const CanvasBands::Tagging tagging{f.tags, false, f.maxima};
+  for (auto _ : state) {
+    bands.Begin(f.w, f.h, CanvasBands::CountFor(&pool), CanvasBands::RunsFor(&pool));
+    bands.ForRuns(f.count, &pool, [&](int run, int from, int to) {
+      for (int t = from; t < to; ++t)
+        bands.Add(run, f.corners, f.indices[3 * t], f.indices[3 * t + 1], f.indices[3 * t + 2], f.places[t]);
+    });
+    const int64_t held = bands.Draw(f.canvas, f.corners, &tagging, &pool);
+    benchmark::DoNotOptimize(held);
+  }
+  state.counters["bands"] = bands.count();
+}
+BENCHMARK(BM_CanvasSmallTrianglesInBands)->DenseRange(0, 3)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -157,14 +157,23 @@ void SoftwareCanvas::Wrap(uint32_t* pixels, int width, int height, int pitch) {
   ClearClip();
 }
 
-void SoftwareCanvas::Clear(Color color) {
-  const uint32_t p = Pack(color);
-  for (int y = 0; y < height_; ++y) std::fill_n(row(y), width_, p);
+void SoftwareCanvas::Share(SoftwareCanvas& other, int top, int bottom) {
+  Wrap(other.pixels_, other.width_, other.height_, other.pitch_);
+  clipX0_ = other.clipX0_;
+  clipX1_ = other.clipX1_;
+  clipY0_ = std::clamp(top, other.clipY0_, std::max(other.clipY0_, other.clipY1_));
+  clipY1_ = std::clamp(bottom, other.clipY0_, std::max(other.clipY0_, other.clipY1_));
 }
 
-void SoftwareCanvas::CopyFrom(const SoftwareCanvas& other) {
+void SoftwareCanvas::Clear(Color color, int top, int bottom) {
+  const uint32_t p = Pack(color);
+  for (int y = std::max(top, 0); y < std::min(bottom, height_); ++y) std::fill_n(row(y), width_, p);
+}
+
+void SoftwareCanvas::CopyFrom(const SoftwareCanvas& other, int top, int bottom) {
   if (other.width_ != width_ || other.height_ != height_) return;
-  for (int y = 0; y < height_; ++y) std::memcpy(row(y), other.row(y), sizeof(uint32_t) * width_);
+  for (int y = std::max(top, 0); y < std::min(bottom, height_); ++y)
+    std::memcpy(row(y), other.row(y), sizeof(uint32_t) * width_);
 }
 
 void SoftwareCanvas::SetClip(Rect clip) {
@@ -240,6 +249,13 @@ int64_t SoftwareCanvas::DrawTagged(std::span<const Corner> corners, std::span<co
                                    std::span<const int32_t> places, std::vector<int32_t>& tags, bool writeTags,
                                    std::span<const int32_t> tagMaxima) {
   tags.resize(static_cast<size_t>(width_) * height_, -1);
+  return DrawTagged(corners, indices, places, std::span<int32_t>(tags), writeTags, tagMaxima);
+}
+
+int64_t SoftwareCanvas::DrawTagged(std::span<const Corner> corners, std::span<const int> indices,
+                                   std::span<const int32_t> places, std::span<int32_t> tags, bool writeTags,
+                                   std::span<const int32_t> tagMaxima) {
+  if (tags.size() < static_cast<size_t>(width_) * height_) return 0;
   tags_ = tags.data();
   writeTags_ = writeTags;
   const size_t blocks =

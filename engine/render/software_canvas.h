@@ -1,4 +1,5 @@
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -20,6 +21,9 @@ class SoftwareCanvas {
   void Resize(int width, int height);
   // Draws into pixels held elsewhere, rows pitch pixels apart, until the next Resize or Wrap.
   void Wrap(uint32_t* pixels, int width, int height, int pitch);
+  // Draws into other's pixels within its clip and the rows top..bottom-1 only, so that canvases
+  // sharing a frame by rows apart can draw at once.
+  void Share(SoftwareCanvas& other, int top, int bottom);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -59,9 +63,10 @@ class SoftwareCanvas {
   // src (its alpha ignored) blended over dst by alpha (0..255), rounded as the software renderer rounds.
   static uint32_t Blend(uint32_t src, uint32_t dst, uint32_t alpha);
 
-  void Clear(Color color);
-  // Every pixel of a canvas of the same size.
-  void CopyFrom(const SoftwareCanvas& other);
+  // Every pixel of the rows top..bottom-1, clip or not.
+  void Clear(Color color, int top = 0, int bottom = INT_MAX);
+  // Every pixel of the rows top..bottom-1 of a canvas of the same size.
+  void CopyFrom(const SoftwareCanvas& other, int top = 0, int bottom = INT_MAX);
 
   // The clip, in pixels with the origin at the bottom left, rounded as the device rounds its clips.
   void SetClip(Rect clip);
@@ -82,6 +87,10 @@ class SoftwareCanvas {
   int64_t DrawTagged(std::span<const Corner> corners, std::span<const int> indices,
                      std::span<const int32_t> places, std::vector<int32_t>& tags, bool writeTags,
                      std::span<const int32_t> tagMaxima = {});
+  // The same with tags already one per pixel (nothing is drawn when they are too short).
+  int64_t DrawTagged(std::span<const Corner> corners, std::span<const int> indices,
+                     std::span<const int32_t> places, std::span<int32_t> tags, bool writeTags,
+                     std::span<const int32_t> tagMaxima);
   // The largest tag in each block of kTagBlock x kTagBlock pixels, rows of blocks from the top.
   static constexpr int kTagBlock = 8;
   static void TagMaxima(std::span<const int32_t> tags, int width, int height, std::vector<int32_t>& out);

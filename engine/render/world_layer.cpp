@@ -36,46 +36,66 @@ void WorldLayer::Drop() {
   order_.clear();
 }
 
-void WorldLayer::Build(int w, int h, Color background, const WorldBatch& still) {
+namespace {
+
+// The batch's vertices as corners of a frame height pixels tall.
+std::span<const SoftwareCanvas::Corner> CornersOf(const WorldBatch& batch, int height,
+                                                  std::vector<SoftwareCanvas::Corner>& made) {
+  if (batch.canvasHeight > 0) return batch.canvasCorners;
+  made.resize(batch.vertices.size());
+  for (size_t i = 0; i < made.size(); ++i)
+    made[i] = SoftwareCanvas::CornerOf(batch.vertices[i].position, batch.vertices[i].color, static_cast<float>(height));
+  return made;
+}
+
+}  // namespace
+
+void WorldLayer::Build(int w, int h, Color background, const WorldBatch& still, WorkerPool* workers) {
   pixels_.Resize(w, h);
-  pixels_.Clear(background);
-  order_.clear();
-  indices_.clear();
-  places_.clear();
-  for (uint64_t o : still.order) {
-    const uint32_t n = static_cast<uint32_t>(o);
-    const int* t = &still.corners[3 * n];
-    indices_.insert(indices_.end(), t, t + 3);
-    places_.push_back(static_cast<int32_t>(order_.size()));
-    order_.push_back({WorldBatch::Key(o), still.rank[n]});
-  }
-  tags_.assign(static_cast<size_t>(w) * h, -1);
-  if (still.canvasHeight > 0)
-    pixels_.DrawTagged(still.canvasCorners, indices_, places_, tags_, true);
-  else
-    pixels_.DrawTagged(still.vertices, indices_, places_, tags_, true);
+  const std::span<const SoftwareCanvas::Corner> corners = CornersOf(still, h, corners_);
+  order_.resize(still.order.size());
+  bands_.Begin(w, h, CanvasBands::CountFor(workers), CanvasBands::RunsFor(workers));
+  bands_.ForRuns(static_cast<int>(still.order.size()), workers, [&](int run, int from, int to) {
+    for (int place = from; place < to; ++place) {
+      const uint64_t o = still.order[place];
+      const uint32_t n = static_cast<uint32_t>(o);
+      const int* t = &still.corners[3 * n];
+      bands_.Add(run, corners, t[0], t[1], t[2], place);
+      order_[place] = {WorldBatch::Key(o), still.rank[n]};
+    }
+  });
+  tags_.resize(static_cast<size_t>(w) * h);
+  const CanvasBands::Tagging tagging{tags_, true, {}};
+  bands_.Draw(pixels_, corners, &tagging, workers, [&](int top, int bottom) {
+    pixels_.Clear(background, top, bottom);
+    std::fill(tags_.begin() + static_cast<ptrdiff_t>(top) * w, tags_.begin() + static_cast<ptrdiff_t>(bottom) * w, -1);
+  });
   SoftwareCanvas::TagMaxima(tags_, w, h, tagMaxima_);
   valid_ = true;
 }
 
-int64_t WorldLayer::DrawWith(SoftwareCanvas& frame, const WorldBatch& moving) {
-  frame.CopyFrom(pixels_);
+int64_t WorldLayer::DrawWith(SoftwareCanvas& frame, const WorldBatch& moving, WorkerPool* workers) {
+  const std::span<const SoftwareCanvas::Corner> corners = CornersOf(moving, frame.height(), corners_);
+  bands_.Begin(frame.width(), frame.height(), CanvasBands::CountFor(workers), CanvasBands::RunsFor(workers));
   // Both batches run far to near, equal depths in registry order: a moving triangle's place is
-  // the count of still ones before it.
-  indices_.clear();
-  places_.clear();
-  size_t k = 0;
-  for (uint64_t o : moving.order) {
-    const uint32_t n = static_cast<uint32_t>(o);
-    const Place p{WorldBatch::Key(o), moving.rank[n]};
-    while (k < order_.size() && std::tie(order_[k].key, order_[k].rank) < std::tie(p.key, p.rank)) ++k;
-    const int* t = &moving.corners[3 * n];
-    indices_.insert(indices_.end(), t, t + 3);
-    places_.push_back(static_cast<int32_t>(k));
-  }
-  if (moving.canvasHeight > 0)
-    return frame.DrawTagged(moving.canvasCorners, indices_, places_, tags_, false, tagMaxima_);
-  return frame.DrawTagged(moving.vertices, indices_, places_, tags_, false);
+  // the count of still ones before it. A run starts where its first triangle goes.
+  bands_.ForRuns(static_cast<int>(moving.order.size()), workers, [&](int run, int from, int to) {
+    auto before = [](const Place& a, const Place& b) { return std::tie(a.key, a.rank) < std::tie(b.key, b.rank); };
+    size_t k = 0;
+    for (int m = from; m < to; ++m) {
+      const uint64_t o = moving.order[m];
+      const uint32_t n = static_cast<uint32_t>(o);
+      const Place p{WorldBatch::Key(o), moving.rank[n]};
+      if (m == from)
+        k = static_cast<size_t>(std::lower_bound(order_.begin(), order_.end(), p, before) - order_.begin());
+      while (k < order_.size() && before(order_[k], p)) ++k;
+      const int* t = &moving.corners[3 * n];
+      bands_.Add(run, corners, t[0], t[1], t[2], static_cast<int32_t>(k));
+    }
+  });
+  tags_.resize(static_cast<size_t>(frame.width()) * frame.height(), -1);
+  const CanvasBands::Tagging tagging{tags_, false, tagMaxima_};
+  return bands_.Draw(frame, corners, &tagging, workers, [&](int top, int bottom) { frame.CopyFrom(pixels_, top, bottom); });
 }
 
 }  // namespace engine

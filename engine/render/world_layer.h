@@ -3,10 +3,13 @@
 #include <vector>
 
 #include "engine/math/color.h"
+#include "engine/render/canvas_bands.h"
 #include "engine/render/render_device.h"
 #include "engine/render/software_canvas.h"
 
 namespace engine {
+
+class WorkerPool;
 
 // Triangles as the world renderer builds them, before and after sorting.
 struct WorldBatch {
@@ -39,11 +42,13 @@ class WorldLayer {
   int triangles() const { return static_cast<int>(order_.size()); }
   void Drop();
 
-  // Draws the sorted batch (opaque triangles only) into the layer, a frame of width x height over background.
-  void Build(int width, int height, Color background, const WorldBatch& still);
+  // Draws the sorted batch (opaque triangles only) into the layer, a frame of width x height over
+  // background; in bands of rows on workers when given.
+  void Build(int width, int height, Color background, const WorldBatch& still, WorkerPool* workers = nullptr);
   // Copies the layer onto a frame of its size and draws the sorted moving batch over it, each
-  // triangle behind the still ones that sort after it. Returns the moving pixels held back.
-  int64_t DrawWith(SoftwareCanvas& frame, const WorldBatch& moving);
+  // triangle behind the still ones that sort after it; in bands of rows on workers when given.
+  // Returns the moving pixels held back.
+  int64_t DrawWith(SoftwareCanvas& frame, const WorldBatch& moving, WorkerPool* workers = nullptr);
 
  private:
   struct Place {
@@ -54,8 +59,8 @@ class WorldLayer {
   std::vector<int32_t> tags_;  // per pixel, the place of the still triangle shown; -1 for none
   std::vector<int32_t> tagMaxima_;  // per block of pixels, the largest of its tags
   std::vector<Place> order_;   // the still triangles, in drawing order
-  std::vector<int> indices_;
-  std::vector<int32_t> places_;
+  std::vector<SoftwareCanvas::Corner> corners_;  // a batch's vertices as corners, when built as vertices
+  CanvasBands bands_;
   bool valid_ = false;
 };
 

@@ -149,13 +149,16 @@ void WorldRenderer::Draw(RenderDevice& device) {
     if (!indices_.empty()) device.DrawTriangles(vertices_, indices_);
     return;
   }
-  if (!camera || !DrawOverLayer(device, *canvas, *camera)) {
+  if (!camera) {
     canvas->Clear(renderer_.background);
-    if (camera) {
-      // Built straight as the canvas's corners.
-      BuildSorted(*camera, &device, static_cast<float>(canvas->height()));
-      canvas->DrawTriangles(batch_.canvasCorners, drawOrder_);
-    }
+  } else if (!DrawOverLayer(device, *canvas, *camera)) {
+    // Built straight as the canvas's corners, drawn in bands of rows.
+    BuildSorted(*camera, &device, static_cast<float>(canvas->height()));
+    WorkerPool& workers = Workers();
+    bands_.Begin(canvas->width(), canvas->height(), CanvasBands::CountFor(&workers), CanvasBands::RunsFor(&workers));
+    bands_.AddAll(batch_.canvasCorners, drawOrder_, &workers);
+    bands_.Draw(*canvas, batch_.canvasCorners, nullptr, &workers,
+                [&](int top, int bottom) { canvas->Clear(renderer_.background, top, bottom); });
   }
   device.EndCanvas();
 }
@@ -190,7 +193,7 @@ bool WorldRenderer::DrawOverLayer(RenderDevice& device, SoftwareCanvas& canvas, 
   }
   batch_.Sort();
   stats_.triangles = batch_.size();
-  stats_.hidden = layer_.DrawWith(canvas, batch_);
+  stats_.hidden = layer_.DrawWith(canvas, batch_, &Workers());
   return true;
 }
 
@@ -254,7 +257,7 @@ bool WorldRenderer::UpdateLayer(const RenderDevice& device, const View& view, ui
   still_.Sort();
   framesSinceLayer_ = 0;
   if (count > 0) {
-    layer_.Build(device.width(), device.height(), renderer_.background, still_);
+    layer_.Build(device.width(), device.height(), renderer_.background, still_, &Workers());
     ++layerBuilds_;
     return true;
   }

@@ -8,6 +8,7 @@
 #include "engine/math/matrix4x4.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
+#include "engine/render/canvas_bands.h"
 #include "engine/render/mesh_view_cache.h"
 #include "engine/render/render_device.h"
 #include "engine/render/world_layer.h"
@@ -105,6 +106,7 @@ class WorldRenderer {
   std::vector<int> remap_;       // mesh vertex to output vertex, reused
   Stats stats_;
   WorldLayer layer_;
+  CanvasBands bands_;  // the frame drawn without the layer
   const RenderDevice* layerDevice_ = nullptr;
   uint64_t viewState_ = 0;
   int viewStill_ = 0;

@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/worker_pool.h"
+#include "engine/render/canvas_bands.h"
 #include "engine/render/render_device.h"
 #include "engine/render/software_canvas.h"
 
 namespace {
 
+using engine::CanvasBands;
 using engine::Color;
 using engine::Rect;
 using engine::RenderDevice;
@@ -339,6 +342,87 @@ TEST(SoftwareCanvas, CornersMadeAheadDrawWhatTheirVerticesDraw) {
     EXPECT_EQ(CanvasPixels(fromCorners), CanvasPixels(fromVertices));
     EXPECT_EQ(tagsB, tagsA);
     EXPECT_EQ(heldB, heldA);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Drawn in bands of rows, in turn or on worker threads, triangles give the pixels, tags and pixels
+// held back of drawing them whole: still ones writing their tags, others tested against them with
+// and without the blocks' maxima, then untagged ones; flat, shaded, see-through, specks, huge ones
+// and corners far outside, under a clip or none.
+TEST(SoftwareCanvas, BandsOfRowsDrawWhatTheWholeFrameDraws) {
+  engine::WorkerPool pool(3);
+  struct Case {
+    int bands, runs;
+    bool onWorkers;
+    bool clipped;
+  };
+  const Case cases[] = {{1, 1, false, false}, {2, 3, true, false}, {4, 4, true, true}, {6, 1, false, false},
+                        {6, 7, true, false}, {40, 2, true, true}};
+  Triangles random(31);
+  std::mt19937 pick(8);
+  for (int round = 0; round < 12; ++round) {
+    std::vector<SoftwareCanvas::Corner> corners;
+    std::vector<int> stillIdx, movingIdx, plainIdx;
+    std::vector<int32_t> stillPlaces, movingPlaces;
+    for (int i = 0; i < 400; ++i) {
+      const int kind = static_cast<int>(pick() % 3);
+      auto t = random.Next(i % 4 != 0, kind == 0 || i % 3 != 0);
+      if (i % 29 == 0) t[i % 3].position = {random.Uniform(-1e7f, 1e7f), random.Uniform(-1e7f, 1e7f)};
+      const int first = static_cast<int>(corners.size());
+      for (const Vertex2D& v : t) corners.push_back(SoftwareCanvas::CornerOf(v.position, v.color, static_cast<float>(kH)));
+      auto& into = kind == 0 ? stillIdx : kind == 1 ? movingIdx : plainIdx;
+      into.insert(into.end(), {first, first + 1, first + 2});
+      if (kind == 0) stillPlaces.push_back(static_cast<int32_t>(stillPlaces.size()));
+      if (kind == 1) movingPlaces.push_back(static_cast<int32_t>(stillPlaces.size()));
+    }
+    for (const Case& c : cases) {
+      const Rect clip = c.clipped ? Rect(5.2f, 3.7f, 50, 37) : Rect(0, 0, kW, kH);
+      struct Drawn {
+        SoftwareCanvas canvas;
+        std::vector<int32_t> tags = std::vector<int32_t>(static_cast<size_t>(kW) * kH, -1), maxima;
+        int64_t held = 0, heldBlocked = 0;
+      } whole, banded;
+      for (Drawn* d : {&whole, &banded}) {
+        d->canvas.Resize(kW, kH);
+        d->canvas.Clear(Color::FromBytes(9, 8, 7));
+        d->canvas.SetClip(clip);
+      }
+      whole.canvas.DrawTagged(corners, stillIdx, stillPlaces, whole.tags, true);
+      SoftwareCanvas::TagMaxima(whole.tags, kW, kH, whole.maxima);
+      whole.held = whole.canvas.DrawTagged(corners, movingIdx, movingPlaces, whole.tags, false);
+      whole.heldBlocked = whole.canvas.DrawTagged(corners, movingIdx, movingPlaces, whole.tags, false, whole.maxima);
+      whole.canvas.DrawTriangles(corners, plainIdx);
+
+      CanvasBands bands;
+      engine::WorkerPool* workers = c.onWorkers ? &pool : nullptr;
+      auto draw = [&](std::span<const int> idx, std::span<const int32_t> places, bool write, bool blocked) {
+        bands.Begin(kW, kH, c.bands, c.runs);
+        bands.ForRuns(static_cast<int>(places.size()), workers, [&](int run, int from, int to) {
+          for (int t = from; t < to; ++t) bands.Add(run, corners, idx[3 * t], idx[3 * t + 1], idx[3 * t + 2], places[t]);
+        });
+        const CanvasBands::Tagging tagging{banded.tags, write, blocked ? banded.maxima : std::span<const int32_t>{}};
+        return bands.Draw(banded.canvas, corners, &tagging, workers);
+      };
+      draw(stillIdx, stillPlaces, true, false);
+      SoftwareCanvas::TagMaxima(banded.tags, kW, kH, banded.maxima);
+      banded.held = draw(movingIdx, movingPlaces, false, false);
+      banded.heldBlocked = draw(movingIdx, movingPlaces, false, true);
+      bands.Begin(kW, kH, c.bands, c.runs);
+      bands.AddAll(corners, plainIdx, workers);
+      bands.Draw(banded.canvas, corners, nullptr, workers);
+
+      const std::string what =
+          std::to_string(c.bands) + " bands, " + std::to_string(c.runs) + " runs, round " + std::to_string(round);
+      EXPECT_GT(whole.held, 0) << what;
+      EXPECT_EQ(banded.held, whole.held) << what;
+      EXPECT_EQ(banded.heldBlocked, whole.heldBlocked) << what;
+      EXPECT_EQ(banded.tags, whole.tags) << what;
+      ASSERT_TRUE(Same(CanvasPixels(banded.canvas), CanvasPixels(whole.canvas), 0, round)) << what;
+    }
   }
 }
 

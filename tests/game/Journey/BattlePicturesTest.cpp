@@ -61,6 +61,16 @@ struct BattlePictures : JourneyFixture {
     EXPECT_TRUE(unit->TryPlaceUnit());
     return *unit;
   }
+  // The match opened from the menu, the player's barracks placed, and a second after units walk.
+  bool UnitsOnTheField() {
+    BootToMenu(true);
+    PlayToMatch();
+    PlaceBarracks();
+    if (!h.StepUntil([&] { return h.world().FindObjectsOfType<BattleUnit>().size() >= 2; }, h.FramesFor(30)))
+      return false;
+    h.Step(h.FramesFor(1));
+    return true;
+  }
 };
 
 bool Gold(engine::Color c) { return c.r > 0.8f && c.g > 0.6f && c.b < 0.45f; }
@@ -94,11 +104,7 @@ TEST_F(BattlePictures, MidMatchBothSidesFightAndTheBarracksSpawnBarFills) {
 // The world drawn by our own rasteriser, over its still layer, shows the frame SDL's software
 // geometry draws of the same moment: a pixel or two apart where colours blend across a face.
 TEST_F(BattlePictures, TheOwnRasteriserDrawsTheFrameSdlDraws) {
-  BootToMenu(true);
-  PlayToMatch();
-  PlaceBarracks();
-  ASSERT_TRUE(h.StepUntil([&] { return h.world().FindObjectsOfType<BattleUnit>().size() >= 2; }, h.FramesFor(30)));
-  h.Step(h.FramesFor(1));
+  ASSERT_TRUE(UnitsOnTheField());
   auto& renderer = h.world().Service<engine::Renderer>();
   auto& world = h.world().Service<engine::WorldRenderer>();
   ASSERT_TRUE(world.drawOwnPixels);
@@ -120,6 +126,34 @@ TEST_F(BattlePictures, TheOwnRasteriserDrawsTheFrameSdlDraws) {
     apart += off > 2;
   }
   EXPECT_EQ(apart, 0) << "pixels more than two steps apart, the worst by " << worst;
+}
+
+// The world's pixels drawn in bands on worker threads are those drawn on the frame loop alone, bit
+// for bit: the whole world drawn anew, the still layer drawn again, and what moves over it.
+TEST_F(BattlePictures, WorkerThreadsDrawTheFrameTheFrameLoopDrawsAlone) {
+  ASSERT_TRUE(UnitsOnTheField());
+  auto& renderer = h.world().Service<engine::Renderer>();
+  auto& world = h.world().Service<engine::WorldRenderer>();
+  struct Frames {
+    std::vector<uint32_t> whole, layered;
+  };
+  auto draw = [&](int threads) {
+    world.workerThreads = threads;
+    Frames f;
+    world.keepStillLayer = false;
+    renderer.RenderFrame();
+    f.whole = device->ReadPixels();
+    world.keepStillLayer = true;
+    const int builds = world.layerBuilds();
+    renderer.RenderFrame();
+    EXPECT_EQ(world.layerBuilds(), builds + 1) << "the layer is drawn again";
+    EXPECT_GT(world.stats().layered, 0);
+    f.layered = device->ReadPixels();
+    return f;
+  };
+  const Frames alone = draw(0), shared = draw(3);
+  EXPECT_TRUE(alone.whole == shared.whole) << "the whole world drawn anew";
+  EXPECT_TRUE(alone.layered == shared.layered) << "over the still layer";
 }
 
 TEST_F(BattlePictures, TheSettingsPopupOpensOverTheBattle) {
