@@ -22,7 +22,7 @@ void MeshViewCache::Project(const std::shared_ptr<const Mesh>& mesh, const Matri
                             std::vector<Vector3>& out) {
   const size_t n = mesh->positions.size();
   if (mesh != projected_ || !SameLessPlace(toScreen, linear_)) {
-    projected_ = mesh;
+    if (projected_ != mesh) projected_ = mesh;  // a shared count is touched only when it must be
     linear_ = toScreen;
     unplaced_.resize(n);
     for (size_t i = 0; i < n; ++i) unplaced_[i] = Linear(toScreen, mesh->positions[i]);
@@ -36,7 +36,7 @@ void MeshViewCache::BeginShading(const std::shared_ptr<const Mesh>& mesh, const 
                                  size_t slots) {
   const size_t n = mesh->positions.size();
   if (mesh != shaded_ || light != light_ || !SameLessPlace(toWorld, turn_) || slots_.size() != slots) {
-    shaded_ = mesh;
+    if (shaded_ != mesh) shaded_ = mesh;
     turn_ = toWorld;
     light_ = light;
     vertices_ = n;

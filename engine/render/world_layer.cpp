@@ -13,6 +13,42 @@ void WorldBatch::Clear() {
   rank.clear();
 }
 
+void WorldBatch::Merge(const std::vector<const WorldBatch*>& parts) {
+  Clear();
+  std::vector<size_t> runs{0};  // where each part's sorted triangles begin in order
+  for (const WorldBatch* part : parts) {
+    const int firstVertex = static_cast<int>(vertexCount());
+    const uint64_t firstTriangle = rank.size();
+    if (canvasHeight > 0)
+      canvasCorners.insert(canvasCorners.end(), part->canvasCorners.begin(), part->canvasCorners.end());
+    else
+      vertices.insert(vertices.end(), part->vertices.begin(), part->vertices.end());
+    const size_t c = corners.size();
+    corners.insert(corners.end(), part->corners.begin(), part->corners.end());
+    for (size_t i = c; i < corners.size(); ++i) corners[i] += firstVertex;
+    const size_t o = order.size();
+    order.insert(order.end(), part->order.begin(), part->order.end());
+    for (size_t i = o; i < order.size(); ++i) order[i] += firstTriangle;  // the low half
+    rank.insert(rank.end(), part->rank.begin(), part->rank.end());
+    runs.push_back(order.size());
+  }
+  // Equal keys sort by triangle number, which grows from part to part, so a plain merge of the
+  // whole values keeps them in build order, as the stable sort of everything would.
+  static thread_local std::vector<uint64_t> scratch;
+  scratch.resize(order.size());
+  while (runs.size() > 2) {
+    std::vector<size_t> merged{0};
+    for (size_t r = 0; r + 1 < runs.size(); r += 2) {
+      const size_t end = r + 2 < runs.size() ? runs[r + 2] : runs[r + 1];
+      std::merge(order.begin() + runs[r], order.begin() + runs[r + 1], order.begin() + runs[r + 1],
+                 order.begin() + end, scratch.begin() + runs[r]);
+      merged.push_back(end);
+    }
+    order.swap(scratch);
+    runs.swap(merged);
+  }
+}
+
 // Stable radix sort on the depth key (three 11-bit passes); equal depths keep their order.
 void WorldBatch::Sort() {
   static thread_local std::vector<uint64_t> scratch;

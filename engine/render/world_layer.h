@@ -25,6 +25,9 @@ struct WorldBatch {
 
   void Clear();
   void Sort();
+  // Parts built apart, each sorted, become the batch one build of them all in this order makes,
+  // sorted: their vertex and triangle numbers move past those of the parts before.
+  void Merge(const std::vector<const WorldBatch*>& parts);
   int size() const { return static_cast<int>(rank.size()); }
   size_t vertexCount() const { return canvasHeight > 0 ? canvasCorners.size() : vertices.size(); }
   static uint32_t Key(uint64_t order) { return static_cast<uint32_t>(order >> 32); }

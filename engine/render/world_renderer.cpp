@@ -49,6 +49,8 @@ uint32_t FarFirstKey(float depth) {
 
 constexpr int kSettleFrames = 30;  // still this long before joining the layer
 constexpr int kLayerGap = 60;      // frames at least between layers drawn only to take in newcomers
+// Parts a build is cut into for each thread that takes them, so one held up leaves its share to the others.
+constexpr int kPartsPerRunner = 2;
 
 // FNV-1a over what decides an object's triangles, eight bytes a step, each step's bits spread
 // before the next. 64 bits: a change that keeps the hash is out of reach in practice.
@@ -74,7 +76,9 @@ struct Hasher {
 bool Settled(const MeshRenderer& r, int frames) { return r.visible && r.mesh() && frames >= kSettleFrames; }
 
 const Material& SlotMaterial(const std::vector<MaterialRef>& mats, size_t slot) {
-  const MaterialRef& m = mats.empty() ? nullptr : mats[std::min(slot, mats.size() - 1)];
+  // No copy of the shared pointer: its count is shared by every renderer of the material.
+  if (mats.empty()) return kDefaultMaterial;
+  const MaterialRef& m = mats[std::min(slot, mats.size() - 1)];
   return m ? *m : kDefaultMaterial;
 }
 
@@ -183,15 +187,15 @@ bool WorldRenderer::DrawOverLayer(RenderDevice& device, SoftwareCanvas& canvas, 
   // Both batches go to the canvas only: built as its corners, with no second conversion.
   still_.canvasHeight = batch_.canvasHeight = view.specksHeight;
   if (!UpdateLayer(device, view, state.h)) return false;
-  batch_.Clear();
+  drawn_.clear();
   for (size_t i = 0; i < renderers_.size(); ++i) {
-    MeshRenderer& r = *renderers_[i];
+    const MeshRenderer& r = *renderers_[i];
     if (r.inLayer_)
       ++stats_.layered;
     else if (r.visible && r.mesh_)
-      AddRenderer(r, view, toWorld_[i], batch_);
+      drawn_.push_back(static_cast<int>(i));
   }
-  batch_.Sort();
+  BuildAll(view, drawn_, batch_);
   stats_.triangles = batch_.size();
   stats_.hidden = layer_.DrawWith(canvas, batch_, &Workers());
   return true;
@@ -245,18 +249,15 @@ bool WorldRenderer::UpdateLayer(const RenderDevice& device, const View& view, ui
   if (viewStill_ < kSettleFrames || (layer_.valid() && (newcomers == 0 || framesSinceLayer_ < kLayerGap)))
     return layer_.valid();
 
-  still_.Clear();
-  int count = 0;
+  drawn_.clear();
   for (size_t i = 0; i < renderers_.size(); ++i) {
     MeshRenderer& r = *renderers_[i];
     r.inLayer_ = !seeThrough_[i] && Settled(r, r.stillFrames_);
-    if (!r.inLayer_) continue;
-    ++count;
-    AddRenderer(r, view, toWorld_[i], still_);
+    if (r.inLayer_) drawn_.push_back(static_cast<int>(i));
   }
-  still_.Sort();
+  BuildAll(view, drawn_, still_);
   framesSinceLayer_ = 0;
-  if (count > 0) {
+  if (!drawn_.empty()) {
     layer_.Build(device.width(), device.height(), renderer_.background, still_, &Workers());
     ++layerBuilds_;
     return true;
@@ -287,10 +288,16 @@ void WorldRenderer::BuildSorted(const Camera& camera, const RenderDevice* device
   View view = MakeView(camera);
   if (device && device->software()) view.specksHeight = static_cast<float>(device->height());
   batch_.canvasHeight = canvasHeight;
-  batch_.Clear();
-  for (MeshRenderer* r : renderers_)
-    if (r->visible && r->mesh_) AddRenderer(*r, view, r->transform().localToWorldMatrix(), batch_);
-  batch_.Sort();
+  // Transforms work out their matrices lazily, parents shared, so on this thread before the build.
+  toWorld_.resize(renderers_.size());
+  drawn_.clear();
+  for (size_t i = 0; i < renderers_.size(); ++i) {
+    const MeshRenderer& r = *renderers_[i];
+    if (!r.visible || !r.mesh_) continue;
+    toWorld_[i] = r.transform().localToWorldMatrix();
+    drawn_.push_back(static_cast<int>(i));
+  }
+  BuildAll(view, drawn_, batch_);
   drawOrder_.resize(batch_.corners.size());
   int* out = drawOrder_.data();
   for (uint64_t o : batch_.order) {
@@ -302,23 +309,66 @@ void WorldRenderer::BuildSorted(const Camera& camera, const RenderDevice* device
   stats_.triangles = static_cast<int>(batch_.order.size());
 }
 
-void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view, const Matrix4x4& toWorld, WorldBatch& batch) {
+void WorldRenderer::BuildAll(const View& view, const std::vector<int>& drawn, WorldBatch& batch) {
+  batch.Clear();
+  WorkerPool& pool = Workers();
+  const int count = static_cast<int>(std::min(drawn.size(), static_cast<size_t>(pool.size() * kPartsPerRunner)));
+  parts_.resize(std::max(count, 1));
+  // Contiguous runs of about equal work, as far as the meshes' sizes tell.
+  cuts_.assign(1, 0);
+  if (count > 1) {
+    size_t total = 0;
+    for (int i : drawn) total += renderers_[i]->mesh_->indices.size() + renderers_[i]->mesh_->positions.size();
+    size_t sum = 0;
+    for (size_t k = 0; k < drawn.size() && cuts_.size() < static_cast<size_t>(count); ++k) {
+      const Mesh& m = *renderers_[drawn[k]]->mesh_;
+      sum += m.indices.size() + m.positions.size();
+      while (cuts_.size() < static_cast<size_t>(count) && sum * count >= total * cuts_.size()) cuts_.push_back(k + 1);
+    }
+    while (cuts_.size() < static_cast<size_t>(count)) cuts_.push_back(drawn.size());
+  }
+  cuts_.push_back(drawn.size());
+  // Alone, straight into the whole; in parts, each built and sorted apart, then merged.
+  pool.Run(count, [&](int j) {
+    Part& part = parts_[j];
+    part.renderers = part.culled = 0;
+    WorldBatch& into = count == 1 ? batch : part.batch;
+    into.canvasHeight = batch.canvasHeight;
+    into.Clear();
+    for (size_t k = cuts_[j]; k < cuts_[j + 1]; ++k)
+      AddRenderer(*renderers_[drawn[k]], view, toWorld_[drawn[k]], part, into);
+    into.Sort();
+  });
+  if (count > 1) {
+    merging_.clear();
+    for (const Part& part : parts_) merging_.push_back(&part.batch);
+    batch.Merge(merging_);
+  }
+  for (int j = 0; j < count; ++j) {
+    stats_.renderers += parts_[j].renderers;
+    stats_.culled += parts_[j].culled;
+  }
+}
+
+void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view, const Matrix4x4& toWorld, Part& part,
+                                WorldBatch& batch) {
   const Mesh& mesh = *r.mesh_;
   Matrix4x4 toScreen = view.worldToScreen * toWorld;
   // Off the view altogether: one box test instead of every triangle.
   Bounds onScreen = mesh.bounds.Transformed(toScreen);
   Vector3 lo = onScreen.min(), hi = onScreen.max();
   if (hi.x < 0 || lo.x > view.width || hi.y < 0 || lo.y > view.height || hi.z < view.nearZ || lo.z > view.farZ) {
-    ++stats_.culled;
+    ++part.culled;
     return;
   }
-  ++stats_.renderers;
+  ++part.renderers;
   // Wholly between the near and far planes: no triangle needs the test.
   const bool inDepth = lo.z >= view.nearZ && hi.z <= view.farZ;
 
   MeshViewCache& kept = kept_[static_cast<size_t>(r.registryIndex_)];
   size_t n = mesh.positions.size();
-  kept.Project(r.mesh_, toScreen, screen_);
+  std::vector<Vector3>& screen = part.screen;
+  kept.Project(r.mesh_, toScreen, screen);
   kept.BeginShading(r.mesh_, toWorld, view.lightEpoch, mesh.subMeshes.size());
   // Normals go through the inverse transpose, so scaled objects keep their shading; made only when
   // a colour is not kept.
@@ -346,7 +396,7 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view, const Matrix4
   const bool specks = view.specksHeight > 0;
   // Only for triangles that face the view, so a backfacing corner is never rounded.
   auto pixelOf = [&](int i, int& x, int& y) {
-    const float fx = screen_[i].x, fy = view.specksHeight - screen_[i].y;
+    const float fx = screen[i].x, fy = view.specksHeight - screen[i].y;
     if (!(std::abs(fx) < 1e7f && std::abs(fy) < 1e7f)) return false;
     x = static_cast<int>(fx);
     y = static_cast<int>(fy);
@@ -361,7 +411,8 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view, const Matrix4
   bool mirrored = Determinant3(toWorld) < 0;
 
   uint32_t local = 0;
-  remap_.assign(n, -1);
+  std::vector<int>& remap = part.remap;
+  remap.assign(n, -1);
   for (size_t s = 0; s < mesh.subMeshes.size(); ++s) {
     const Material& m = SlotMaterial(r.materials_, s);
     Color base = Finish(m.color, r);
@@ -391,7 +442,7 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view, const Matrix4
     const size_t firstCorner = batch.corners.size();
     for (int k = sm.firstIndex; k + 2 < sm.firstIndex + sm.indexCount; k += 3) {
       int a = mesh.indices[k], b = mesh.indices[k + 1], c = mesh.indices[k + 2];
-      const Vector3 &pa = screen_[a], &pb = screen_[b], &pc = screen_[c];
+      const Vector3 &pa = screen[a], &pb = screen[b], &pc = screen[c];
       float za = pa.z, zb = pb.z, zc = pc.z;
       if (!inDepth &&
           (za < view.nearZ || zb < view.nearZ || zc < view.nearZ || za > view.farZ || zb > view.farZ || zc > view.farZ))
@@ -411,11 +462,11 @@ void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view, const Matrix4
     const bool canvas = batch.canvasHeight > 0;
     int next = first;
     for (size_t j = firstCorner; j < batch.corners.size(); ++j) {
-      int& out = remap_[batch.corners[j]];
+      int& out = remap[batch.corners[j]];
       if (out < first) {
         const int i = batch.corners[j];
         out = next++;
-        const Vector2 at{screen_[i].x, screen_[i].y};
+        const Vector2 at{screen[i].x, screen[i].y};
         if (canvas) {
           const uint32_t argb = fromKept ? kept.Argb(s, i) : SoftwareCanvas::Pack(lit(i));
           batch.canvasCorners.push_back(SoftwareCanvas::CornerOf(at, argb, batch.canvasHeight));

@@ -56,12 +56,15 @@ class WorldRenderer {
   const Stats& stats() const { return stats_; }
   // Layers drawn since the start, for tests.
   int layerBuilds() const { return layerBuilds_; }
+  // The last build's batches, for tests: what moves (or everything, without a layer) and the layer's.
+  const WorldBatch& batch() const { return batch_; }
+  const WorldBatch& stillBatch() const { return still_; }
   // Whether the software device's frame is drawn by our own rasteriser (SoftwareCanvas), and
   // whether it may then keep the still layer.
   bool drawOwnPixels = true;
   bool keepStillLayer = true;
-  // Threads beside the frame loop's that share the drawing of our own pixels; the pixels are the
-  // same whatever the number.
+  // Threads beside the frame loop's that share the building of the triangles and the drawing of
+  // our own pixels; the triangles and pixels are the same whatever the number.
   int workerThreads = WorkerPool::DefaultThreads();
 
   // The drawer: builds with the main camera and draws.
@@ -77,7 +80,17 @@ class WorldRenderer {
   View MakeView(const Camera& camera);
   // The frame from the still layer and what moves over it; false, with nothing drawn, when there is none.
   bool DrawOverLayer(RenderDevice& device, SoftwareCanvas& canvas, const Camera& camera);
-  void AddRenderer(MeshRenderer& r, const View& view, const Matrix4x4& toWorld, WorldBatch& batch);
+  // What one part of a build, on one thread, works in.
+  struct alignas(64) Part {  // a cache line of its own, as each thread writes its own
+    std::vector<Vector3> screen;  // per mesh vertex
+    std::vector<int> remap;       // mesh vertex to output vertex
+    int renderers = 0, culled = 0;
+    WorldBatch batch;  // what it built, when not straight into the whole
+  };
+  void AddRenderer(MeshRenderer& r, const View& view, const Matrix4x4& toWorld, Part& part, WorldBatch& batch);
+  // The renderers at these registry places, with this frame's toWorld_, into batch, sorted. The
+  // workers build contiguous runs of them apart, merged in order: the same batch as one build.
+  void BuildAll(const View& view, const std::vector<int>& drawn, WorldBatch& batch);
   // Every renderer into batch_, sorted, its triangles' corners in drawing order in drawOrder_;
   // as canvas corners when canvasHeight is set.
   void BuildSorted(const Camera& camera, const RenderDevice* device, float canvasHeight);
@@ -102,8 +115,10 @@ class WorldRenderer {
   std::vector<int> indices_;
   std::vector<int> drawOrder_;
   WorldBatch batch_, still_;
-  std::vector<Vector3> screen_;  // per mesh vertex, reused
-  std::vector<int> remap_;       // mesh vertex to output vertex, reused
+  std::vector<Part> parts_;
+  std::vector<int> drawn_;       // registry places to build
+  std::vector<size_t> cuts_;     // where each part's run of drawn_ begins
+  std::vector<const WorldBatch*> merging_;
   Stats stats_;
   WorldLayer layer_;
   CanvasBands bands_;  // the frame drawn without the layer
