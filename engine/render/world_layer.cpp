@@ -13,6 +13,24 @@ void WorldBatch::Clear() {
   rank.clear();
 }
 
+namespace {
+
+// The sorted runs [a, b) and [b, end) into out, without a branch on the values: depths from parts
+// of the world interleave at random.
+void MergeRuns(const uint64_t* a, const uint64_t* b, const uint64_t* end, uint64_t* out) {
+  const uint64_t* const aEnd = b;
+  while (a < aEnd && b < end) {
+    const bool second = *b < *a;
+    *out++ = second ? *b : *a;
+    a += !second;
+    b += second;
+  }
+  out = std::copy(a, aEnd, out);
+  std::copy(b, end, out);
+}
+
+}  // namespace
+
 void WorldBatch::Merge(const std::vector<const WorldBatch*>& parts) {
   Clear();
   std::vector<size_t> runs{0};  // where each part's sorted triangles begin in order
@@ -40,8 +58,7 @@ void WorldBatch::Merge(const std::vector<const WorldBatch*>& parts) {
     std::vector<size_t> merged{0};
     for (size_t r = 0; r + 1 < runs.size(); r += 2) {
       const size_t end = r + 2 < runs.size() ? runs[r + 2] : runs[r + 1];
-      std::merge(order.begin() + runs[r], order.begin() + runs[r + 1], order.begin() + runs[r + 1],
-                 order.begin() + end, scratch.begin() + runs[r]);
+      MergeRuns(order.data() + runs[r], order.data() + runs[r + 1], order.data() + end, scratch.data() + runs[r]);
       merged.push_back(end);
     }
     order.swap(scratch);
