@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "engine/core/worker_pool.h"
+
 namespace engine {
 
 void WorldBatch::Clear() {
@@ -29,41 +31,88 @@ void MergeRuns(const uint64_t* a, const uint64_t* b, const uint64_t* end, uint64
   std::copy(b, end, out);
 }
 
-}  // namespace
-
-void WorldBatch::Merge(const std::vector<const WorldBatch*>& parts) {
-  Clear();
-  std::vector<size_t> runs{0};  // where each part's sorted triangles begin in order
-  for (const WorldBatch* part : parts) {
-    const int firstVertex = static_cast<int>(vertexCount());
-    const uint64_t firstTriangle = rank.size();
-    if (canvasHeight > 0)
-      canvasCorners.insert(canvasCorners.end(), part->canvasCorners.begin(), part->canvasCorners.end());
-    else
-      vertices.insert(vertices.end(), part->vertices.begin(), part->vertices.end());
-    const size_t c = corners.size();
-    corners.insert(corners.end(), part->corners.begin(), part->corners.end());
-    for (size_t i = c; i < corners.size(); ++i) corners[i] += firstVertex;
-    const size_t o = order.size();
-    order.insert(order.end(), part->order.begin(), part->order.end());
-    for (size_t i = o; i < order.size(); ++i) order[i] += firstTriangle;  // the low half
-    rank.insert(rank.end(), part->rank.begin(), part->rank.end());
-    runs.push_back(order.size());
-  }
-  // Equal keys sort by triangle number, which grows from part to part, so a plain merge of the
-  // whole values keeps them in build order, as the stable sort of everything would.
+// The sorted runs of data (runs: where each begins, then the end) merged in place.
+void MergeAll(uint64_t* data, std::vector<size_t> runs) {
   static thread_local std::vector<uint64_t> scratch;
-  scratch.resize(order.size());
+  scratch.resize(runs.back());
+  uint64_t* from = data;
+  uint64_t* to = scratch.data();
   while (runs.size() > 2) {
     std::vector<size_t> merged{0};
     for (size_t r = 0; r + 1 < runs.size(); r += 2) {
       const size_t end = r + 2 < runs.size() ? runs[r + 2] : runs[r + 1];
-      MergeRuns(order.data() + runs[r], order.data() + runs[r + 1], order.data() + end, scratch.data() + runs[r]);
+      MergeRuns(from + runs[r], from + runs[r + 1], from + end, to + runs[r]);
       merged.push_back(end);
     }
-    order.swap(scratch);
+    std::swap(from, to);
     runs.swap(merged);
   }
+  if (from != data) std::copy(from, from + runs.back(), data);
+}
+
+}  // namespace
+
+void WorldBatch::Merge(const std::vector<const WorldBatch*>& parts, WorkerPool& pool) {
+  const size_t count = parts.size();
+  // Where each part's vertices and triangles go.
+  std::vector<Offsets> at(count + 1);
+  for (size_t j = 0; j < count; ++j)
+    at[j + 1] = {at[j].vertices + parts[j]->vertexCount(), at[j].triangles + parts[j]->rank.size()};
+  // Grown, not cleared first, so that only new room is filled.
+  if (canvasHeight > 0)
+    canvasCorners.resize(at[count].vertices);
+  else
+    vertices.resize(at[count].vertices);
+  corners.resize(3 * at[count].triangles);
+  order.resize(at[count].triangles);
+  rank.resize(at[count].triangles);
+  // Equal keys sort by triangle number, which grows from part to part, so the order of the whole
+  // values is that of the stable sort of everything. It is cut into ranges of about equal size by
+  // values sampled from the parts; each range takes its run of every part, merged.
+  auto whole = [&](size_t j, uint64_t v) { return v + at[j].triangles; };  // the low half moves
+  std::vector<uint64_t> samples;
+  for (size_t j = 0; j < count; ++j) {
+    const std::vector<uint64_t>& o = parts[j]->order;
+    for (size_t k = 1; k <= count && !o.empty(); ++k) samples.push_back(whole(j, o[k * (o.size() - 1) / (count + 1)]));
+  }
+  std::sort(samples.begin(), samples.end());
+  // from[r][j]: where range r begins in part j's order.
+  std::vector<std::vector<size_t>> from(count + 1, std::vector<size_t>(count, 0));
+  for (size_t j = 0; j < count; ++j) from[count][j] = parts[j]->order.size();
+  for (size_t r = 1; r < count && !samples.empty(); ++r) {
+    const uint64_t split = samples[r * samples.size() / count];
+    for (size_t j = 0; j < count; ++j) {
+      const std::vector<uint64_t>& o = parts[j]->order;
+      from[r][j] = static_cast<size_t>(
+          std::lower_bound(o.begin(), o.end(), split, [&](uint64_t v, uint64_t s) { return whole(j, v) < s; }) -
+          o.begin());
+    }
+  }
+  pool.Run(static_cast<int>(count), [&](int job) {
+    const size_t r = static_cast<size_t>(job);
+    // Part r's own vertices and triangles.
+    const WorldBatch& part = *parts[r];
+    if (canvasHeight > 0)
+      std::copy(part.canvasCorners.begin(), part.canvasCorners.end(), canvasCorners.begin() + at[r].vertices);
+    else
+      std::copy(part.vertices.begin(), part.vertices.end(), vertices.begin() + at[r].vertices);
+    const int firstVertex = static_cast<int>(at[r].vertices);
+    int* c = corners.data() + 3 * at[r].triangles;
+    for (int v : part.corners) *c++ = v + firstVertex;
+    std::copy(part.rank.begin(), part.rank.end(), rank.begin() + at[r].triangles);
+    // Range r of the order: the parts' runs side by side, then merged two by two.
+    size_t begin = 0;
+    for (size_t j = 0; j < count; ++j) begin += from[r][j];
+    uint64_t* out = order.data() + begin;
+    std::vector<size_t> runs{0};
+    size_t n = 0;
+    for (size_t j = 0; j < count; ++j) {
+      const uint64_t* o = parts[j]->order.data();
+      for (size_t k = from[r][j]; k < from[r + 1][j]; ++k) out[n++] = whole(j, o[k]);
+      runs.push_back(n);
+    }
+    MergeAll(out, runs);
+  });
 }
 
 // Stable radix sort on the depth key (three 11-bit passes); equal depths keep their order.

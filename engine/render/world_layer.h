@@ -26,11 +26,17 @@ struct WorldBatch {
   void Clear();
   void Sort();
   // Parts built apart, each sorted, become the batch one build of them all in this order makes,
-  // sorted: their vertex and triangle numbers move past those of the parts before.
-  void Merge(const std::vector<const WorldBatch*>& parts);
+  // sorted: their vertex and triangle numbers move past those of the parts before. The pool's
+  // threads share the work.
+  void Merge(const std::vector<const WorldBatch*>& parts, WorkerPool& pool);
   int size() const { return static_cast<int>(rank.size()); }
   size_t vertexCount() const { return canvasHeight > 0 ? canvasCorners.size() : vertices.size(); }
   static uint32_t Key(uint64_t order) { return static_cast<uint32_t>(order >> 32); }
+
+ private:
+  struct Offsets {
+    size_t vertices = 0, triangles = 0;
+  };
 };
 
 // The world's still, opaque triangles drawn once into pixels of the frame's size over the

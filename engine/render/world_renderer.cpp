@@ -49,8 +49,6 @@ uint32_t FarFirstKey(float depth) {
 
 constexpr int kSettleFrames = 30;  // still this long before joining the layer
 constexpr int kLayerGap = 60;      // frames at least between layers drawn only to take in newcomers
-// Parts a build is cut into for each thread that takes them, so one held up leaves its share to the others.
-constexpr int kPartsPerRunner = 2;
 
 // FNV-1a over what decides an object's triangles, eight bytes a step, each step's bits spread
 // before the next. 64 bits: a change that keeps the hash is out of reach in practice.
@@ -310,9 +308,10 @@ void WorldRenderer::BuildSorted(const Camera& camera, const RenderDevice* device
 }
 
 void WorldRenderer::BuildAll(const View& view, const std::vector<int>& drawn, WorldBatch& batch) {
-  batch.Clear();
   WorkerPool& pool = Workers();
-  const int count = static_cast<int>(std::min(drawn.size(), static_cast<size_t>(pool.size() * kPartsPerRunner)));
+  // One part a thread: more would balance a held-up thread better, but cost more merging.
+  const int count = static_cast<int>(std::min(drawn.size(), static_cast<size_t>(pool.size())));
+  if (count <= 1) batch.Clear();  // else the merge writes over it
   parts_.resize(std::max(count, 1));
   // Contiguous runs of about equal work, as far as the meshes' sizes tell.
   cuts_.assign(1, 0);
@@ -342,7 +341,7 @@ void WorldRenderer::BuildAll(const View& view, const std::vector<int>& drawn, Wo
   if (count > 1) {
     merging_.clear();
     for (const Part& part : parts_) merging_.push_back(&part.batch);
-    batch.Merge(merging_);
+    batch.Merge(merging_, pool);
   }
   for (int j = 0; j < count; ++j) {
     stats_.renderers += parts_[j].renderers;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/worker_pool.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
@@ -92,20 +94,23 @@ void ExpectSame(const WorldRenderer::Stats& a, const WorldRenderer::Stats& b) {
 // Built in parts on worker threads, a frame's triangles are those one thread builds, element for
 // element, while things walk, turn and keep or relight their colours.
 TEST(WorldBuildParts, BuildsWhatOneThreadBuilds) {
-  Crowd one(0, false), four(3, false);
-  for (int n = 0; n < 6; ++n) {
-    SCOPED_TRACE(n);
-    one.Walk(n);
-    four.Walk(n);
-    one.world3d().Build(*one.cam);
-    four.world3d().Build(*four.cam);
-    EXPECT_EQ(Bytes(one.world3d().vertices()), Bytes(four.world3d().vertices()));
-    EXPECT_EQ(one.world3d().indices(), four.world3d().indices());
-    ExpectSame(one.world3d().batch(), four.world3d().batch(), "batch");
-    ExpectSame(one.world3d().stats(), four.world3d().stats());
+  for (int threads : {1, 3, 6}) {
+    SCOPED_TRACE(threads);
+    Crowd one(0, false), many(threads, false);
+    for (int n = 0; n < 6; ++n) {
+      SCOPED_TRACE(n);
+      one.Walk(n);
+      many.Walk(n);
+      one.world3d().Build(*one.cam);
+      many.world3d().Build(*many.cam);
+      EXPECT_EQ(Bytes(one.world3d().vertices()), Bytes(many.world3d().vertices()));
+      EXPECT_EQ(one.world3d().indices(), many.world3d().indices());
+      ExpectSame(one.world3d().batch(), many.world3d().batch(), "batch");
+      ExpectSame(one.world3d().stats(), many.world3d().stats());
+    }
+    EXPECT_GT(one.world3d().stats().culled, 0);
+    EXPECT_GT(one.world3d().stats().renderers, 100);
   }
-  EXPECT_GT(one.world3d().stats().culled, 0);
-  EXPECT_GT(one.world3d().stats().renderers, 100);
 }
 
 // Drawn on the software device: the whole world as canvas corners, then the still layer and what
@@ -127,6 +132,54 @@ TEST(WorldBuildParts, DrawsWhatOneThreadDraws) {
   EXPECT_EQ(four.world3d().layerBuilds(), 1);
   EXPECT_GT(four.world3d().stats().layered, 50);
   EXPECT_GT(four.world3d().batch().size(), 0);
+}
+
+// Parts with many equal depths, some empty, merged on threads: what one batch of them all sorts to.
+TEST(WorldBuildParts, MergedPartsSortAsOneBatch) {
+  engine::WorkerPool pool(3);
+  std::mt19937 random(7);
+  for (float height : {0.0f, 320.0f})
+    for (int count : {2, 3, 4, 7}) {
+      SCOPED_TRACE(count);
+      std::vector<WorldBatch> parts(count);
+      WorldBatch whole;
+      whole.canvasHeight = height;
+      for (int j = 0; j < count; ++j) {
+        WorldBatch& part = parts[j];
+        part.canvasHeight = height;
+        const int triangles = j == 1 ? 0 : 50 + static_cast<int>(random() % 300);
+        for (int t = 0; t < triangles; ++t) {
+          for (int c = 0; c < 3; ++c) {
+            part.corners.push_back(static_cast<int>(part.vertexCount()));
+            const int x = static_cast<int>(random() % 240), y = static_cast<int>(random() % 320);
+            if (height > 0)
+              part.canvasCorners.push_back({x, y, static_cast<uint32_t>(random())});
+            else
+              part.vertices.push_back({{float(x), float(y)}, Color(0.5f, 0.5f, 0.5f), {}});
+          }
+          const uint64_t key = random() % 6;  // equal depths across parts
+          part.order.push_back(key << 32 | static_cast<uint32_t>(t));
+          part.rank.push_back(random());
+        }
+        // The same triangles, numbered on from those before, in one batch.
+        const int firstVertex = static_cast<int>(whole.vertexCount());
+        const uint64_t firstTriangle = whole.rank.size();
+        whole.vertices.insert(whole.vertices.end(), part.vertices.begin(), part.vertices.end());
+        whole.canvasCorners.insert(whole.canvasCorners.end(), part.canvasCorners.begin(), part.canvasCorners.end());
+        for (int c : part.corners) whole.corners.push_back(c + firstVertex);
+        for (uint64_t o : part.order) whole.order.push_back(o + firstTriangle);
+        whole.rank.insert(whole.rank.end(), part.rank.begin(), part.rank.end());
+        part.Sort();
+      }
+      whole.Sort();
+      WorldBatch merged;
+      merged.canvasHeight = height;
+      merged.order.assign(9, 1);  // last frame's, written over
+      std::vector<const WorldBatch*> each;
+      for (const WorldBatch& part : parts) each.push_back(&part);
+      merged.Merge(each, pool);
+      ExpectSame(merged, whole, height > 0 ? "canvas corners" : "vertices");
+    }
 }
 
 }  // namespace
