@@ -309,8 +309,10 @@ void WorldRenderer::BuildSorted(const Camera& camera, const RenderDevice* device
 
 void WorldRenderer::BuildAll(const View& view, const std::vector<int>& drawn, WorldBatch& batch) {
   WorkerPool& pool = Workers();
-  // One part a thread: more would balance a held-up thread better, but cost more merging.
-  const int count = static_cast<int>(std::min(drawn.size(), static_cast<size_t>(pool.size())));
+  // Alone, one part; else two a thread, so that a thread held up by the machine leaves less to
+  // wait for (more would cost more merging).
+  const size_t parts = pool.size() == 1 ? 1 : 2 * static_cast<size_t>(pool.size());
+  const int count = static_cast<int>(std::min(drawn.size(), parts));
   if (count <= 1) batch.Clear();  // else the merge writes over it
   parts_.resize(std::max(count, 1));
   // Contiguous runs of about equal work, as far as the meshes' sizes tell.
