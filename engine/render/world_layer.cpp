@@ -58,11 +58,14 @@ void WorldBatch::Merge(const std::vector<const WorldBatch*>& parts, WorkerPool& 
   std::vector<Offsets> at(count + 1);
   for (size_t j = 0; j < count; ++j)
     at[j + 1] = {at[j].vertices + parts[j]->vertexCount(), at[j].triangles + parts[j]->rank.size()};
-  // Grown, not cleared first, so that only new room is filled.
-  if (canvasHeight > 0)
+  // Grown, not cleared first, so that only new room is filled; the other kind of vertex is dropped.
+  if (canvasHeight > 0) {
     canvasCorners.resize(at[count].vertices);
-  else
+    vertices.clear();
+  } else {
     vertices.resize(at[count].vertices);
+    canvasCorners.clear();
+  }
   corners.resize(3 * at[count].triangles);
   order.resize(at[count].triangles);
   rank.resize(at[count].triangles);

@@ -175,6 +175,8 @@ TEST(WorldBuildParts, MergedPartsSortAsOneBatch) {
       WorldBatch merged;
       merged.canvasHeight = height;
       merged.order.assign(9, 1);  // last frame's, written over
+      merged.vertices.resize(height > 0 ? 5 : 0);
+      merged.canvasCorners.resize(height > 0 ? 0 : 5);
       std::vector<const WorldBatch*> each;
       for (const WorldBatch& part : parts) each.push_back(&part);
       merged.Merge(each, pool);
