@@ -74,7 +74,7 @@ int CanvasBands::CountFor(const WorkerPool* workers) {
 }
 
 int CanvasBands::RunsFor(const WorkerPool* workers) {
-  return workers ? workers->size() : 1;
+  return !workers || workers->size() <= 1 ? 1 : 2 * workers->size();
 }
 
 }  // namespace engine

@@ -60,7 +60,8 @@ class CanvasBands {
                const std::function<void(int top, int bottom)>& first = {});
 
   // Bands worth cutting a frame into for a pool, a few for each of its threads so that the pool
-  // balances, and runs worth binning in: one for each.
+  // balances, and runs worth binning in: two for each, so that a thread the machine holds up
+  // leaves less to wait for.
   static int CountFor(const WorkerPool* workers);
   static int RunsFor(const WorkerPool* workers);
 
