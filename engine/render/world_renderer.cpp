@@ -309,10 +309,9 @@ void WorldRenderer::BuildSorted(const Camera& camera, const RenderDevice* device
 
 void WorldRenderer::BuildAll(const View& view, const std::vector<int>& drawn, WorldBatch& batch) {
   WorkerPool& pool = Workers();
-  // Alone, one part; else two a thread, so that a thread held up by the machine leaves less to
-  // wait for (more would cost more merging).
-  const size_t parts = pool.size() == 1 ? 1 : 2 * static_cast<size_t>(pool.size());
-  const int count = static_cast<int>(std::min(drawn.size(), parts));
+  // One part a thread: more parts would leave less to wait for when the machine holds a thread
+  // up, but each costs a run more to merge, and in the benchmark that costs more than it saves.
+  const int count = static_cast<int>(std::min(drawn.size(), static_cast<size_t>(pool.size())));
   if (count <= 1) batch.Clear();  // else the merge writes over it
   parts_.resize(std::max(count, 1));
   // Contiguous runs of about equal work, as far as the meshes' sizes tell.
