@@ -7,45 +7,15 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_batcher.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
 #include "engine/render/software_canvas.h"
 
 namespace engine {
 
-struct WorldRenderer::View {
-  Matrix4x4 worldToScreen;
-  float width, height, nearZ, farZ;
-  // The frame's height on a software device, else 0: triangles whose corners that renderer rounds
-  // onto one line draw no pixel there and are left out.
-  float specksHeight = 0;
-  Vector3 toLight;  // unit, against the light's travel
-  Vector3 lightRgb;
-  Vector3 ambientRgb;
-  uint64_t lightEpoch = 0;
-};
 
 namespace {
-
-// What an empty slot shows.
-const Material kDefaultMaterial{"Default", Color(0.8f, 0.8f, 0.8f)};
-
-Color Finish(Color base, const MeshRenderer& r) {
-  if (r.greyscale > 0) {
-    float g = 0.299f * base.r + 0.587f * base.g + 0.114f * base.b;
-    float t = std::clamp(r.greyscale, 0.0f, 1.0f);
-    base = {base.r + (g - base.r) * t, base.g + (g - base.g) * t, base.b + (g - base.b) * t, base.a};
-  }
-  return base * r.tint;
-}
-
-// Far first: an unsigned key that grows as the depth shrinks, whatever its sign.
-uint32_t FarFirstKey(float depth) {
-  uint32_t u;
-  std::memcpy(&u, &depth, sizeof u);
-  u = (u & 0x80000000u) ? ~u : (u | 0x80000000u);  // now grows with depth
-  return ~u;
-}
 
 constexpr int kSettleFrames = 30;  // still this long before joining the layer
 constexpr int kLayerGap = 60;      // frames at least between layers drawn only to take in newcomers
@@ -72,19 +42,6 @@ struct Hasher {
 };
 
 bool Settled(const MeshRenderer& r, int frames) { return r.visible && r.mesh() && frames >= kSettleFrames; }
-
-const Material& SlotMaterial(const std::vector<MaterialRef>& mats, size_t slot) {
-  // No copy of the shared pointer: its count is shared by every renderer of the material.
-  if (mats.empty()) return kDefaultMaterial;
-  const MaterialRef& m = mats[std::min(slot, mats.size() - 1)];
-  return m ? *m : kDefaultMaterial;
-}
-
-float Determinant3(const Matrix4x4& m) {
-  return m.m[0][0] * (m.m[1][1] * m.m[2][2] - m.m[1][2] * m.m[2][1]) -
-         m.m[0][1] * (m.m[1][0] * m.m[2][2] - m.m[1][2] * m.m[2][0]) +
-         m.m[0][2] * (m.m[1][0] * m.m[2][1] - m.m[1][1] * m.m[2][0]);
-}
 
 }  // namespace
 
@@ -224,8 +181,8 @@ bool WorldRenderer::UpdateLayer(const RenderDevice& device, const View& view, ui
       h.Add(toWorld_[i]);
       h.Add(r.depthBias);
       for (size_t s = 0; s < r.mesh_->subMeshes.size(); ++s) {
-        const Material& m = SlotMaterial(r.materials_, s);
-        Color c = Finish(m.color, r);
+        const Material& m = MeshBatcher::SlotMaterial(r.materials_, s);
+        Color c = MeshBatcher::Finish(m.color, r);
         h.Add(c);
         h.Add(m.unlit);
         // The layer holds opaque triangles only.
@@ -331,12 +288,12 @@ void WorldRenderer::BuildAll(const View& view, const std::vector<int>& drawn, Wo
   // Alone, straight into the whole; in parts, each built and sorted apart, then merged.
   pool.Run(count, [&](int j) {
     Part& part = parts_[j];
-    part.renderers = part.culled = 0;
+    part.batcher.drawn = part.batcher.culled = 0;
     WorldBatch& into = count == 1 ? batch : part.batch;
     into.canvasHeight = batch.canvasHeight;
     into.Clear();
     for (size_t k = cuts_[j]; k < cuts_[j + 1]; ++k)
-      AddRenderer(*renderers_[drawn[k]], view, toWorld_[drawn[k]], part, into);
+      part.batcher.Add(*renderers_[drawn[k]], renderers_[drawn[k]]->serial_, view, toWorld_[drawn[k]], kept_[drawn[k]], into);
     into.Sort();
   });
   if (count > 1) {
@@ -345,137 +302,8 @@ void WorldRenderer::BuildAll(const View& view, const std::vector<int>& drawn, Wo
     batch.Merge(merging_, pool);
   }
   for (int j = 0; j < count; ++j) {
-    stats_.renderers += parts_[j].renderers;
-    stats_.culled += parts_[j].culled;
-  }
-}
-
-void WorldRenderer::AddRenderer(MeshRenderer& r, const View& view, const Matrix4x4& toWorld, Part& part,
-                                WorldBatch& batch) {
-  const Mesh& mesh = *r.mesh_;
-  Matrix4x4 toScreen = view.worldToScreen * toWorld;
-  // Off the view altogether: one box test instead of every triangle.
-  Bounds onScreen = mesh.bounds.Transformed(toScreen);
-  Vector3 lo = onScreen.min(), hi = onScreen.max();
-  if (hi.x < 0 || lo.x > view.width || hi.y < 0 || lo.y > view.height || hi.z < view.nearZ || lo.z > view.farZ) {
-    ++part.culled;
-    return;
-  }
-  ++part.renderers;
-  // Wholly between the near and far planes: no triangle needs the test.
-  const bool inDepth = lo.z >= view.nearZ && hi.z <= view.farZ;
-
-  MeshViewCache& kept = kept_[static_cast<size_t>(r.registryIndex_)];
-  size_t n = mesh.positions.size();
-  std::vector<Vector3>& screen = part.screen;
-  kept.Project(r.mesh_, toScreen, screen);
-  kept.BeginShading(r.mesh_, toWorld, view.lightEpoch, mesh.subMeshes.size());
-  // Normals go through the inverse transpose, so scaled objects keep their shading; made only when
-  // a colour is not kept.
-  Matrix4x4 inv;
-  bool inverted = false;
-  // Flat faces repeat one normal, so the last result is kept.
-  Vector3 lastNormal{0, 0, 0}, lastLight;
-  auto lightAt = [&](int i) {
-    Vector3 m = mesh.normals[i];
-    if (inverted && m.x == lastNormal.x && m.y == lastNormal.y && m.z == lastNormal.z) return lastLight;
-    if (!inverted) {
-      inv = toWorld.Inverse();
-      inverted = true;
-    }
-    lastNormal = m;
-    Vector3 w{inv.m[0][0] * m.x + inv.m[1][0] * m.y + inv.m[2][0] * m.z,
-              inv.m[0][1] * m.x + inv.m[1][1] * m.y + inv.m[2][1] * m.z,
-              inv.m[0][2] * m.x + inv.m[1][2] * m.y + inv.m[2][2] * m.z};
-    float lambert = std::max(0.0f, Vector3::Dot(w.Normalized(), view.toLight));
-    lastLight = view.ambientRgb + view.lightRgb * lambert;
-    return lastLight;
-  };
-  // Corners as the software renderer rounds them (toward zero, rows from the top); far ones are
-  // never left out on their account.
-  const bool specks = view.specksHeight > 0;
-  // Only for triangles that face the view, so a backfacing corner is never rounded.
-  auto pixelOf = [&](int i, int& x, int& y) {
-    const float fx = screen[i].x, fy = view.specksHeight - screen[i].y;
-    if (!(std::abs(fx) < 1e7f && std::abs(fy) < 1e7f)) return false;
-    x = static_cast<int>(fx);
-    y = static_cast<int>(fy);
-    return true;
-  };
-  auto drawsNothing = [&](int a, int b, int c) {
-    int ax, ay, bx, by, cx, cy;
-    if (!pixelOf(a, ax, ay) || !pixelOf(b, bx, by) || !pixelOf(c, cx, cy)) return false;
-    return SoftwareCanvas::OnOneLine(ax, ay, bx, by, cx, cy);
-  };
-  // A mirrored object turns its winding over.
-  bool mirrored = Determinant3(toWorld) < 0;
-
-  uint32_t local = 0;
-  std::vector<int>& remap = part.remap;
-  remap.assign(n, -1);
-  for (size_t s = 0; s < mesh.subMeshes.size(); ++s) {
-    const Material& m = SlotMaterial(r.materials_, s);
-    Color base = Finish(m.color, r);
-    if (base.a <= 0) continue;
-    const SubMesh& sm = mesh.subMeshes[s];
-    auto lit = [&](int v) {
-      if (m.unlit) return base;
-      Vector3 l = lightAt(v);
-      return Color{std::min(1.0f, base.r * l.x), std::min(1.0f, base.g * l.y), std::min(1.0f, base.b * l.z), base.a};
-    };
-    const MeshViewCache::Shading shading = kept.Slot(s, base, m.unlit);
-    if (shading == MeshViewCache::Shading::Keep) {
-      // Every vertex the slot may use, whichever of its triangles face the view this time.
-      int lo = static_cast<int>(n), hi = -1;
-      for (int k = sm.firstIndex; k < sm.firstIndex + sm.indexCount; ++k) {
-        lo = std::min(lo, mesh.indices[k]);
-        hi = std::max(hi, mesh.indices[k]);
-      }
-      for (int v = lo; v <= hi; ++v) {
-        const Color c = lit(v);
-        kept.Set(s, v, c, SoftwareCanvas::Pack(c));
-      }
-    }
-    // The kept triangles take their mesh corners first; output vertices, numbered from first on
-    // (older numbers are another slot's), are made after in the order the corners come.
-    const int first = static_cast<int>(batch.vertexCount());
-    const size_t firstCorner = batch.corners.size();
-    for (int k = sm.firstIndex; k + 2 < sm.firstIndex + sm.indexCount; k += 3) {
-      int a = mesh.indices[k], b = mesh.indices[k + 1], c = mesh.indices[k + 2];
-      const Vector3 &pa = screen[a], &pb = screen[b], &pc = screen[c];
-      float za = pa.z, zb = pb.z, zc = pc.z;
-      if (!inDepth &&
-          (za < view.nearZ || zb < view.nearZ || zc < view.nearZ || za > view.farZ || zb > view.farZ || zc > view.farZ))
-        continue;
-      // Front faces run clockwise on a y-up screen: negative signed area.
-      float area = (pb.x - pa.x) * (pc.y - pa.y) - (pb.y - pa.y) * (pc.x - pa.x);
-      if (mirrored ? area <= 0 : area >= 0) continue;
-      if (specks && drawsNothing(a, b, c)) continue;
-      uint64_t number = batch.rank.size();
-      batch.order.push_back(uint64_t{FarFirstKey((za + zb + zc) * (1.0f / 3) - r.depthBias)} << 32 | number);
-      batch.rank.push_back(uint64_t{r.serial_} << 32 | local++);
-      batch.corners.push_back(a);
-      batch.corners.push_back(b);
-      batch.corners.push_back(c);
-    }
-    const bool fromKept = shading != MeshViewCache::Shading::Changed;
-    const bool canvas = batch.canvasHeight > 0;
-    int next = first;
-    for (size_t j = firstCorner; j < batch.corners.size(); ++j) {
-      int& out = remap[batch.corners[j]];
-      if (out < first) {
-        const int i = batch.corners[j];
-        out = next++;
-        const Vector2 at{screen[i].x, screen[i].y};
-        if (canvas) {
-          const uint32_t argb = fromKept ? kept.Argb(s, i) : SoftwareCanvas::Pack(lit(i));
-          batch.canvasCorners.push_back(SoftwareCanvas::CornerOf(at, argb, batch.canvasHeight));
-        } else {
-          batch.vertices.push_back({at, fromKept ? kept.Colour(s, i) : lit(i), {}});
-        }
-      }
-      batch.corners[j] = out;
-    }
+    stats_.renderers += parts_[j].batcher.drawn;
+    stats_.culled += parts_[j].batcher.culled;
   }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
 #include "engine/render/canvas_bands.h"
+#include "engine/render/mesh_batcher.h"
 #include "engine/render/mesh_view_cache.h"
 #include "engine/render/render_device.h"
 #include "engine/render/world_layer.h"
@@ -76,18 +77,15 @@ class WorldRenderer {
   int rendererCount() const { return static_cast<int>(renderers_.size()); }
 
  private:
-  struct View;
+  using View = MeshBatcher::View;
   View MakeView(const Camera& camera);
   // The frame from the still layer and what moves over it; false, with nothing drawn, when there is none.
   bool DrawOverLayer(RenderDevice& device, SoftwareCanvas& canvas, const Camera& camera);
   // What one part of a build, on one thread, works in.
   struct alignas(64) Part {  // a cache line of its own, as each thread writes its own
-    std::vector<Vector3> screen;  // per mesh vertex
-    std::vector<int> remap;       // mesh vertex to output vertex
-    int renderers = 0, culled = 0;
+    MeshBatcher batcher;
     WorldBatch batch;  // what it built, when not straight into the whole
   };
-  void AddRenderer(MeshRenderer& r, const View& view, const Matrix4x4& toWorld, Part& part, WorldBatch& batch);
   // The renderers at these registry places, with this frame's toWorld_, into batch, sorted. The
   // workers build contiguous runs of them apart, merged in order: the same batch as one build.
   void BuildAll(const View& view, const std::vector<int>& drawn, WorldBatch& batch);
