@@ -6,6 +6,18 @@
 
 namespace engine {
 
+namespace {
+
+// part(0..count-1) on the workers when given, else in turn on this thread.
+void RunParts(WorkerPool* workers, int count, const std::function<void(int)>& part) {
+  if (workers)
+    workers->Run(count, part);
+  else
+    for (int i = 0; i < count; ++i) part(i);
+}
+
+}  // namespace
+
 void CanvasBands::Begin(int width, int height, int count, int runs) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
@@ -28,10 +40,7 @@ void CanvasBands::ForRuns(int triangles, WorkerPool* workers, const std::functio
     const int64_t n = std::max(triangles, 0);
     bin(run, static_cast<int>(n * run / runs_), static_cast<int>(n * (run + 1) / runs_));
   };
-  if (workers)
-    workers->Run(runs_, part);
-  else
-    for (int run = 0; run < runs_; ++run) part(run);
+  RunParts(workers, runs_, part);
 }
 
 void CanvasBands::AddAll(std::span<const Corner> corners, std::span<const int> indices, WorkerPool* workers) {
@@ -61,10 +70,7 @@ int64_t CanvasBands::Draw(SoftwareCanvas& frame, std::span<const Corner> corners
         canvas.DrawTriangles(corners, bin.indices);
     }
   };
-  if (workers)
-    workers->Run(count_, part);
-  else
-    for (int band = 0; band < count_; ++band) part(band);
+  RunParts(workers, count_, part);
   return std::accumulate(held_.begin(), held_.end(), int64_t{0});
 }
 

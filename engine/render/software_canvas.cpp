@@ -191,16 +191,16 @@ void SoftwareCanvas::ClearClip() {
   clipY1_ = height_;
 }
 
-std::span<const SoftwareCanvas::Corner> SoftwareCanvas::ToCorners(std::span<const Vertex2D> vertices) {
-  const float h = static_cast<float>(height_);
-  corners_.resize(vertices.size());
-  for (size_t i = 0; i < vertices.size(); ++i) corners_[i] = CornerOf(vertices[i].position, vertices[i].color, h);
-  return corners_;
+std::span<const SoftwareCanvas::Corner> SoftwareCanvas::CornersOf(std::span<const Vertex2D> vertices, float height,
+                                                                 std::vector<Corner>& out) {
+  out.resize(vertices.size());
+  for (size_t i = 0; i < vertices.size(); ++i) out[i] = CornerOf(vertices[i].position, vertices[i].color, height);
+  return out;
 }
 
 void SoftwareCanvas::DrawTriangles(std::span<const Vertex2D> vertices, std::span<const int> indices) {
   if (clipX0_ >= clipX1_ || clipY0_ >= clipY1_) return;
-  DrawCorners(ToCorners(vertices), indices);
+  DrawCorners(CornersOf(vertices, static_cast<float>(height_), corners_), indices);
 }
 
 void SoftwareCanvas::DrawCorners(std::span<const Corner> corners, std::span<const int> indices) {
@@ -219,7 +219,7 @@ void SoftwareCanvas::DrawCorners(std::span<const Corner> corners, std::span<cons
 
 int64_t SoftwareCanvas::DrawTagged(std::span<const Vertex2D> vertices, std::span<const int> indices,
                                    std::span<const int32_t> places, std::vector<int32_t>& tags, bool writeTags) {
-  return DrawTagged(ToCorners(vertices), indices, places, tags, writeTags);
+  return DrawTagged(CornersOf(vertices, static_cast<float>(height_), corners_), indices, places, tags, writeTags);
 }
 
 void SoftwareCanvas::TagMaxima(std::span<const int32_t> tags, int width, int height, std::vector<int32_t>& out) {

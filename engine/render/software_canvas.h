@@ -46,6 +46,8 @@ class SoftwareCanvas {
   static Corner CornerOf(Vector2 position, uint32_t argb, float height) {
     return {ToPixel(position.x), ToPixel(height - position.y), argb};
   }
+  // Every vertex as a corner of a frame height pixels tall, into out.
+  static std::span<const Corner> CornersOf(std::span<const Vertex2D> vertices, float height, std::vector<Corner>& out);
   // Whether corners rounded to whole pixels lie on one line: the software renderer draws no pixel
   // of such a triangle.
   static bool OnOneLine(int ax, int ay, int bx, int by, int cx, int cy) {
@@ -96,7 +98,6 @@ class SoftwareCanvas {
   static void TagMaxima(std::span<const int32_t> tags, int width, int height, std::vector<int32_t>& out);
 
  private:
-  std::span<const Corner> ToCorners(std::span<const Vertex2D> vertices);
   void DrawCorners(std::span<const Corner> corners, std::span<const int> indices);
   void Fill(Corner a, Corner b, Corner c);
   // Whether every tag in the pixels x0..x1, y0..y1 (half-open) lies below the current place.

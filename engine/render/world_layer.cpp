@@ -147,10 +147,7 @@ namespace {
 std::span<const SoftwareCanvas::Corner> CornersOf(const WorldBatch& batch, int height,
                                                   std::vector<SoftwareCanvas::Corner>& made) {
   if (batch.canvasHeight > 0) return batch.canvasCorners;
-  made.resize(batch.vertices.size());
-  for (size_t i = 0; i < made.size(); ++i)
-    made[i] = SoftwareCanvas::CornerOf(batch.vertices[i].position, batch.vertices[i].color, static_cast<float>(height));
-  return made;
+  return SoftwareCanvas::CornersOf(batch.vertices, static_cast<float>(height), made);
 }
 
 }  // namespace
