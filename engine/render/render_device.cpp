@@ -129,12 +129,30 @@ void RenderDevice::Present() { SDL_RenderPresent(renderer_); }
 void RenderDevice::FillRect(Rect rect, Color color) {
   if (clippedOut_ || rect.width <= 0 || rect.height <= 0 || color.a <= 0) return;
   SDL_FRect r{rect.x, FlipY(rect.yMax()), rect.width, rect.height};
+  if (FillOnSurface(r, color)) return;
   SDL_SetRenderDrawColor(renderer_, color.R8(), color.G8(), color.B8(), color.A8());
   // An opaque fill needs no blending, which makes it a plain memory fill.
   bool opaque = color.A8() == 255;
   if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_RenderFillRectF(renderer_, &r);
   if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+bool RenderDevice::FillOnSurface(const SDL_FRect& r, Color color) {
+  // SDL's software renderer unpacks and packs every pixel of a blended fill, and the HUD's panels
+  // are large; the headless frame's own pixels take the same fill several times faster.
+  if (!surface_ || onCanvas_) return false;
+  SDL_RenderFlush(renderer_);  // what SDL has queued lands first
+  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+  if (!canvas_) canvas_ = std::make_unique<SoftwareCanvas>();
+  canvas_->Wrap(static_cast<uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4);
+  if (!clips_.empty()) canvas_->SetClip(clips_.back());
+  // Placed as SDL places a fill: corners toward zero, at least a pixel each way.
+  using C = SoftwareCanvas;
+  canvas_->FillRect(C::ToPixel(r.x), C::ToPixel(r.y), std::max(C::ToPixel(r.w), 1), std::max(C::ToPixel(r.h), 1),
+                    color);
+  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  return true;
 }
 
 namespace {

@@ -113,6 +113,8 @@ class RenderDevice {
   RenderDevice() = default;
   void Start();
   void ApplyClip();
+  // A fill drawn into the headless surface's pixels itself, as SDL would draw it; false when it cannot.
+  bool FillOnSurface(const SDL_FRect& r, Color color);
   bool Prepare(const Texture& texture);
   bool DrawStretched(const Texture& texture, const SDL_Rect& src, const SDL_FRect& rect, Color tint, bool blend);
   Texture Adopt(SDL_Texture* native, int width, int height, bool opaque, bool blended);

@@ -176,6 +176,29 @@ void SoftwareCanvas::CopyFrom(const SoftwareCanvas& other, int top, int bottom) 
     std::memcpy(row(y), other.row(y), sizeof(uint32_t) * width_);
 }
 
+void SoftwareCanvas::FillRect(int x, int y, int width, int height, Color color) {
+  const int x0 = std::max(x, clipX0_), y0 = std::max(y, clipY0_);
+  const int x1 = static_cast<int>(std::min<int64_t>(int64_t{x} + width, clipX1_));
+  const int y1 = static_cast<int>(std::min<int64_t>(int64_t{y} + height, clipY1_));
+  if (x0 >= x1 || y0 >= y1) return;
+  const uint32_t a = color.A8();
+  if (a == 255) {
+    for (int row = y0; row < y1; ++row) std::fill(this->row(row) + x0, this->row(row) + x1, Pack(color));
+    return;
+  }
+  // The source's share of each channel is the same for every pixel; the loop is plain so that it
+  // runs several pixels at a time.
+  const uint32_t keep = 255 - a;
+  const uint32_t r = color.R8() * a / 255, g = color.G8() * a / 255, b = color.B8() * a / 255;
+  for (int row = y0; row < y1; ++row) {
+    for (uint32_t *p = this->row(row) + x0, *end = this->row(row) + x1; p < end; ++p) {
+      const uint32_t d = *p;
+      *p = ((d >> 24) * keep / 255 + a) << 24 | ((d >> 16 & 0xFFu) * keep / 255 + r) << 16 |
+           ((d >> 8 & 0xFFu) * keep / 255 + g) << 8 | ((d & 0xFFu) * keep / 255 + b);
+    }
+  }
+}
+
 void SoftwareCanvas::SetClip(Rect clip) {
   auto edge = [](float v) { return static_cast<int>(std::lround(v)); };
   const float h = static_cast<float>(height_);

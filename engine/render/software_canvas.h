@@ -70,6 +70,11 @@ class SoftwareCanvas {
   // Every pixel of the rows top..bottom-1 of a canvas of the same size.
   void CopyFrom(const SoftwareCanvas& other, int top = 0, int bottom = INT_MAX);
 
+  // The pixels x..x+width-1, y..y+height-1 (rows from the top) within the clip, as SDL's software
+  // renderer fills a rectangle: written when opaque, else each channel, alpha too, becomes
+  // dst * (255 - a) / 255 + src * a / 255, both rounded down.
+  void FillRect(int x, int y, int width, int height, Color color);
+
   // The clip, in pixels with the origin at the bottom left, rounded as the device rounds its clips.
   void SetClip(Rect clip);
   void ClearClip();
