@@ -186,15 +186,33 @@ void SoftwareCanvas::FillRect(int x, int y, int width, int height, Color color) 
     for (int row = y0; row < y1; ++row) std::fill(this->row(row) + x0, this->row(row) + x1, Pack(color));
     return;
   }
-  // The source's share of each channel is the same for every pixel; the loop is plain so that it
-  // runs several pixels at a time.
+  // The source's share of each channel is the same for every pixel. Four pixels at a time, each
+  // channel in 16 bits: (t + 1 + (t >> 8)) >> 8 is t / 255 for every t up to 255 * 255.
+  using Bytes = uint8_t __attribute__((vector_size(16)));
+  using Wide = uint16_t __attribute__((vector_size(32)));
   const uint32_t keep = 255 - a;
-  const uint32_t r = color.R8() * a / 255, g = color.G8() * a / 255, b = color.B8() * a / 255;
+  const uint32_t share = a << 24 | (color.R8() * a / 255) << 16 | (color.G8() * a / 255) << 8 | color.B8() * a / 255;
+  Bytes shareBytes;
+  for (int i = 0; i < 4; ++i) std::memcpy(reinterpret_cast<char*>(&shareBytes) + 4 * i, &share, 4);
+  const Wide src = __builtin_convertvector(shareBytes, Wide);
+  auto blend = [&](Wide d) {
+    const Wide t = d * static_cast<uint16_t>(keep);
+    return __builtin_convertvector(((t + 1 + (t >> 8)) >> 8) + src, Bytes);
+  };
   for (int row = y0; row < y1; ++row) {
-    for (uint32_t *p = this->row(row) + x0, *end = this->row(row) + x1; p < end; ++p) {
-      const uint32_t d = *p;
-      *p = ((d >> 24) * keep / 255 + a) << 24 | ((d >> 16 & 0xFFu) * keep / 255 + r) << 16 |
-           ((d >> 8 & 0xFFu) * keep / 255 + g) << 8 | ((d & 0xFFu) * keep / 255 + b);
+    uint32_t* p = this->row(row) + x0;
+    uint32_t* const end = this->row(row) + x1;
+    for (; end - p >= 4; p += 4) {
+      Bytes d;
+      std::memcpy(&d, p, sizeof d);
+      const Bytes out = blend(__builtin_convertvector(d, Wide));
+      std::memcpy(p, &out, sizeof out);
+    }
+    for (; p < end; ++p) {  // the last few one at a time
+      Bytes d{};
+      std::memcpy(&d, p, 4);
+      const Bytes out = blend(__builtin_convertvector(d, Wide));
+      std::memcpy(p, &out, 4);
     }
   }
 }
