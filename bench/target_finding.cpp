@@ -15,15 +15,17 @@ namespace {
 
 using Quorvane::UnitHandle;
 
-// Rests no time, so every pass searches every attacker; keeps only its latest target, as a unit does.
+// Rests no time, so every pass searches every attacker, unless the bench ends its cool-offs itself;
+// keeps only its latest target, as a unit does.
 class RestlessUnit : public Quorvane::testing::FakeUnit {
  public:
+  bool restsUntilWoken = false;
   void SetTargetUnit(UnitHandle t, bool) override {
     target = t;
     _isFoundTargetRightAfterSpawn = true;
   }
   engine::Task<> SetAvailableForTargetAssignmentAsync() override {
-    SetShouldSkipInTargetFindingManager(false);
+    if (!restsUntilWoken) SetShouldSkipInTargetFindingManager(false);
     co_return;
   }
 };
@@ -41,6 +43,7 @@ class Crowd {
       unit.SetIsPlayer(i % 2 == 0);
       unit.SetIsFoundTargetRightAfterSpawn(true);
       (unit.IsPlayer() ? _player : _ai).emplace_back(&unit);
+      _units.push_back(&unit);
       _transforms.push_back(&o.transform());
     }
   }
@@ -58,11 +61,18 @@ class Crowd {
     _finder->ProcessTargetFinding(_ai, _player, engine::Vector3::Back(), engine::LayerMask::All());
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
+  // From now on unit i rests after a search until Wake(i, ...) ends its cool-off.
+  void Wake(size_t i, bool awake) {
+    _units[i]->restsUntilWoken = true;
+    _units[i]->SetShouldSkipInTargetFindingManager(!awake);
+  }
+  size_t Count() const { return _units.size(); }
 
  private:
   engine::testing::Harness _h;
   Quorvane::TargetFindingManager* _finder = nullptr;
   std::vector<UnitHandle> _player, _ai;
+  std::vector<RestlessUnit*> _units;
   std::vector<engine::Transform*> _transforms;
 };
 
@@ -108,6 +118,13 @@ struct Battle {
   double Pass() {
     return crowd.Pass([this](size_t i, engine::Vector3 at) { return scatter.Walk(i, at); });
   }
+  // As in a battle, where a cool-off lasts about sixteen frames: each pass a sixteenth of the units
+  // comes out of it, and the pass puts the ones it searched back on it.
+  double GamePass(size_t pass) {
+    for (size_t i = 0; i < crowd.Count(); ++i)
+      if (pass == 0 || (i + pass) % 16 == 0) crowd.Wake(i, (i + pass) % 16 == 0);
+    return Pass();
+  }
 };
 
 // 100 and 1,000 a side.
@@ -117,6 +134,15 @@ void BM_TargetFindingBattle(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
 }
 BENCHMARK(BM_TargetFindingBattle)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseManualTime();
+
+// 300 and 1,000 a side, a sixteenth of them due each pass.
+void BM_TargetFindingGameFrame(benchmark::State& state) {
+  Battle battle(static_cast<int>(state.range(0)));
+  size_t pass = 0;
+  for (auto _ : state) state.SetIterationTime(battle.GamePass(pass++));
+  state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
+}
+BENCHMARK(BM_TargetFindingGameFrame)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // Both battles in one run, ten passes of 100 a side to one of 1,000, so that both see the same
 // moods of a shared machine: the medians of their passes and the ratio of the two.
