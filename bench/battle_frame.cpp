@@ -4,8 +4,9 @@
 // use. "median_us" is CPU time summed over every thread of the program (steady on a shared machine,
 // and what a frame costs however its work is spread); "wall_median_us" is the time the frame took.
 // Beside each drawn figure, in the same run and on the same renderer, the reference frame: clear,
-// one opaque full-screen fill, one full-screen alpha blend and the read-back; "x_reference" is the
-// frame's CPU median over the reference's, "wall_x_reference" the same in time taken. The drawn battle's median is the fight's, under a still
+// one opaque full-screen fill, one full-screen alpha blend and the read-back, drawn in runs between
+// runs of the frames measured; "x_reference" is the frame's CPU median over the reference's,
+// "wall_x_reference" the same in time taken. The drawn battle's median is the fight's, under a still
 // camera; the match's opening zoom, when the whole world is drawn anew each frame, is timed apart
 // ("zoom_median_us"). The menu frame is measured the same way.
 #include <benchmark/benchmark.h>
@@ -109,23 +110,54 @@ void Report(benchmark::State& state, const char* prefix, Cost frame, Cost refere
 }
 
 // The reference frame, on a headless device of its own like the one the game draws with.
-Cost ReferenceMedian() {
-  auto device = engine::RenderDevice::CreateHeadless(540, 960);
-  std::vector<uint32_t> half(540 * 960, 0x3366CC80u);  // RGBA, half transparent
-  engine::Texture overlay = device->CreateTexture(540, 960, half);
-  const engine::Rect screen(0, 0, 540, 960);
-  std::vector<Cost> costs;
-  for (int i = 0; i < kFrames; ++i) {
-    const Cost start = Cost::Now();
-    device->Clear(engine::Color::Black());
-    device->FillRect(screen, engine::Color(0.2f, 0.5f, 0.3f, 1));
-    device->DrawTexture(overlay, screen);
-    auto pixels = device->ReadPixels();
-    benchmark::DoNotOptimize(pixels.data());
-    device->Present();
-    costs.push_back(Cost::Now() - start);
+class ReferenceFrame {
+ public:
+  ReferenceFrame() : device_(engine::RenderDevice::CreateHeadless(540, 960)) {
+    std::vector<uint32_t> half(540 * 960, 0x3366CC80u);  // RGBA, half transparent
+    overlay_ = device_->CreateTexture(540, 960, half);
   }
+  Cost Draw() {
+    const engine::Rect screen(0, 0, 540, 960);
+    const Cost start = Cost::Now();
+    device_->Clear(engine::Color::Black());
+    device_->FillRect(screen, engine::Color(0.2f, 0.5f, 0.3f, 1));
+    device_->DrawTexture(overlay_, screen);
+    auto pixels = device_->ReadPixels();
+    benchmark::DoNotOptimize(pixels.data());
+    device_->Present();
+    return Cost::Now() - start;
+  }
+
+ private:
+  std::unique_ptr<engine::RenderDevice> device_;
+  engine::Texture overlay_;
+};
+
+Cost ReferenceMedian() {
+  ReferenceFrame reference;
+  std::vector<Cost> costs;
+  for (int i = 0; i < kFrames; ++i) costs.push_back(reference.Draw());
   return Median(costs);
+}
+
+// The medians of the benchmark loop's frames and of reference frames drawn between them, a run of
+// each in turn, so that both see the same moods of a shared machine.
+struct BesideReference {
+  Cost frame, reference;
+};
+template <class Frame>
+BesideReference TimeBesideReference(benchmark::State& state, Frame frame) {
+  constexpr int kRun = 20;
+  ReferenceFrame reference;
+  std::vector<Cost> frames, references;
+  for (auto _ : state) {
+    const Cost start = Cost::Now();
+    frame();
+    frames.push_back(Cost::Now() - start);
+    if (frames.size() % kRun == 0)
+      for (int i = 0; i < kRun; ++i) references.push_back(reference.Draw());
+  }
+  return {Median(frames), Median(references)};
 }
 
 // The program's boot, then the menus, as a run starts.
@@ -271,13 +303,12 @@ void BM_BattleFrame_Drawn(benchmark::State& state) {
   // The fight itself, under a still camera (which frames moved it is counted, for the record).
   int moved = 0;
   engine::Matrix4x4 view = ViewOf(battle.h.world());
-  const Cost frame = TimeFrames(state, [&] {
+  const auto [frame, reference] = TimeBesideReference(state, [&] {
     battle.h.Step();
     const engine::Matrix4x4 now = ViewOf(battle.h.world());
     moved += std::memcmp(&now, &view, sizeof now) != 0;
     view = now;
   });
-  const Cost reference = ReferenceMedian();
   battle.Count(state);
   if (const char* keep = std::getenv("QUORVANE_KEEP_SCREENSHOT")) battle.h.world().Service<engine::Renderer>().screenshotPath = keep;
   Report(state, "", frame, reference);
@@ -304,8 +335,7 @@ void BM_MenuFrame_Drawn(benchmark::State& state) {
   Game game(true);
   if (!game.InScene(Constants::MenuScene)) return state.SkipWithError("the menu did not open");
   game.h.Step(game.h.FramesFor(3));  // past the opening tweens
-  const Cost frame = TimeFrames(state, [&] { game.h.Step(); });
-  const Cost reference = ReferenceMedian();
+  const auto [frame, reference] = TimeBesideReference(state, [&] { game.h.Step(); });
   Report(state, "", frame, reference);
   state.counters["reference_us"] = reference.cpu;
 }
