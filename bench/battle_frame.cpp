@@ -331,6 +331,27 @@ void BM_BattleFrame_Drawn(benchmark::State& state) {
   state.counters["particle_px"] = covered;
 }
 
+// The fight drawn on 0 to 3 worker threads in turn, a run of frames each, so that the counts are
+// compared under the same moods of a shared machine: each count's medians beside the reference.
+void BM_BattleFrame_DrawnByThreads(benchmark::State& state) {
+  BusyBattle battle(true);
+  if (!battle.ready) return state.SkipWithError("the battle could not be set up");
+  TimeOpeningZoom(battle);
+  auto& world = battle.h.world().Service<engine::WorldRenderer>();
+  constexpr int kCounts = 4, kRun = 20;
+  std::vector<Cost> byCount[kCounts];
+  int frames = 0;
+  const Cost reference = TimeBesideReference(state, [&] {
+    const int threads = frames++ / kRun % kCounts;
+    world.workerThreads = threads;
+    const Cost start = Cost::Now();
+    battle.h.Step();
+    byCount[threads].push_back(Cost::Now() - start);
+  }).reference;
+  for (int t = 0; t < kCounts; ++t) Report(state, ("threads" + std::to_string(t) + "_").c_str(), Median(byCount[t]), reference);
+  state.counters["reference_us"] = reference.cpu;
+}
+
 void BM_MenuFrame_Drawn(benchmark::State& state) {
   Game game(true);
   if (!game.InScene(Constants::MenuScene)) return state.SkipWithError("the menu did not open");
@@ -350,6 +371,7 @@ void BM_ReferenceFrame(benchmark::State& state) {
 
 BENCHMARK(BM_BattleFrame_SimulationOnly)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
 BENCHMARK(BM_BattleFrame_Drawn)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
+BENCHMARK(BM_BattleFrame_DrawnByThreads)->Unit(benchmark::kMicrosecond)->Iterations(kFrames * 2);
 BENCHMARK(BM_MenuFrame_Drawn)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
 BENCHMARK(BM_ReferenceFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
 
