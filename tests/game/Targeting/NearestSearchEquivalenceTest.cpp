@@ -158,6 +158,24 @@ TEST(NearestSearchEquivalence, CrowdsBunchesAndPlacesBeyondNumbersAreHandedWhatT
   EXPECT_GT(fromOdd, 20);
 }
 
+// Targets listed from far to near: every one is nearer than all before it, so each is handed over,
+// at sizes on both sides of where the index starts searching windows.
+TEST(NearestSearchEquivalence, TargetsListedFromFarToNearAreEachHandedOverInTurn) {
+  for (int count : {1, 8, 64, 128, 129, 700}) {
+    SCOPED_TRACE(::testing::Message() << count << " targets");
+    Battle b(static_cast<unsigned>(count));
+    for (int i = 0; i < count; ++i) b.AddAt(false, {0.5f * static_cast<float>(i % 3), 1.05f, static_cast<float>(count - i)});
+    b.AddAt(true, {0, 1.05f, -1});
+    auto* attacker = static_cast<FakeUnit*>(b.player[0].Get());
+    attacker->onlyStructures = false;
+    auto& finder = b.h.world().CreateObject("Finder").AddComponent<TargetFindingManager>();
+    finder.ProcessTargetFinding(b.player, b.ai, engine::Vector3::Forward(), engine::LayerMask::All());
+    std::vector<IMapUnit*> all;
+    for (const UnitHandle& t : b.ai) all.push_back(t.Get());
+    EXPECT_EQ(Handed(*attacker), all);
+  }
+}
+
 // Searches may be done ahead of their turn; what an earlier hand-over changes must still be seen by
 // the attackers after it: one of them moved, put on cool-off or gone from its list, or a target gone.
 TEST(NearestSearchEquivalence, WhatAHandOverChangesIsSeenByTheAttackersAfterIt) {

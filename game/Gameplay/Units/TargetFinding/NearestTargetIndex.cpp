@@ -74,6 +74,7 @@ void NearestTargetIndex::Build(const std::vector<UnitHandle>& targets, bool only
     lanes.z[group][lane] = _points[rank].z;
   }
   _hits.resize(total + kLanes);
+  _kept.resize(total + kLanes);  // each kept once, and room for the lanes written past the last
   for (size_t begin = headSize; begin < total; begin *= kGrowth) {
     if (_windowCount == _windows.size()) _windows.emplace_back();
     MakeWindow(_windows[_windowCount++], static_cast<uint32_t>(begin), static_cast<uint32_t>(std::min(begin * kGrowth, total)));
@@ -133,6 +134,7 @@ void NearestTargetIndex::MakeWindow(Window& window, uint32_t first, uint32_t end
 
 void NearestTargetIndex::NearerInTurn(engine::Vector3 from, std::vector<uint32_t>& out) {
   out.clear();
+  uint32_t* const kept = _kept.data();
   if (!Finite(from)) return;  // every distance is then not a number or infinite
   float best = std::numeric_limits<float>::max();
   size_t found = 0;
@@ -149,15 +151,14 @@ void NearestTargetIndex::NearerInTurn(engine::Vector3 from, std::vector<uint32_t
     const Mask nearer = reinterpret_cast<Mask>((d[0] < best) | (d[1] < best));
     if ((nearer[0] | nearer[1]) == 0) continue;
     // Which lanes are nearer in turn follows no pattern, so they are taken without branching.
-    if (out.size() < found + kLanes) out.resize(found + kLanes);
     const uint32_t first = static_cast<uint32_t>(static_cast<size_t>(lanes - head) * kLanes);
-    for (uint32_t j = 0; j < kLanes; ++j) KeepIfNearer(d[j / 4][j % 4], first + j, best, out.data(), found);
+    for (uint32_t j = 0; j < kLanes; ++j) KeepIfNearer(d[j / 4][j % 4], first + j, best, kept, found);
   }
-  for (size_t i = 0; i < _windowCount && best > 0; ++i) Search(_windows[i], from, best, out, found);
-  out.resize(found);
+  for (size_t i = 0; i < _windowCount && best > 0; ++i) Search(_windows[i], from, best, kept, found);
+  out.assign(kept, kept + found);
 }
 
-void NearestTargetIndex::Search(const Window& window, engine::Vector3 from, float& best, std::vector<uint32_t>& out,
+void NearestTargetIndex::Search(const Window& window, engine::Vector3 from, float& best, uint32_t* kept,
                                 size_t& found) {
   // Only a candidate nearer than all before the window can become nearest so far, so the search
   // keeps to the cells that square around that circle covers; the scan leaves out the corners.
@@ -173,8 +174,7 @@ void NearestTargetIndex::Search(const Window& window, engine::Vector3 from, floa
   // In list order, each nearer than all before it in turn.
   for (size_t i = 1; i < hits; ++i)  // a handful: an insertion sort
     for (size_t j = i; j > 0 && _hits[j].rank < _hits[j - 1].rank; --j) std::swap(_hits[j], _hits[j - 1]);
-  if (out.size() < found + hits) out.resize(found + hits);
-  for (size_t i = 0; i < hits; ++i) KeepIfNearer(_hits[i].distance, _hits[i].rank, best, out.data(), found);
+  for (size_t i = 0; i < hits; ++i) KeepIfNearer(_hits[i].distance, _hits[i].rank, best, kept, found);
 }
 
 void NearestTargetIndex::Scan(const Window& window, uint32_t begin, uint32_t end, engine::Vector3 from, float best,

@@ -58,9 +58,9 @@ class NearestTargetIndex {
   };
 
   void MakeWindow(Window& window, uint32_t first, uint32_t end);
-  // Adds to `out`, past the `found` already there, those of the window that become nearest so far
+  // Adds to `kept`, past the `found` already there, those of the window that become nearest so far
   // after the candidates before it, the nearest of which lies `best` away.
-  void Search(const Window& window, engine::Vector3 from, float& best, std::vector<uint32_t>& out, size_t& found);
+  void Search(const Window& window, engine::Vector3 from, float& best, uint32_t* kept, size_t& found);
   // Notes in _hits those of window places [begin, end) nearer than `best`.
   void Scan(const Window& window, uint32_t begin, uint32_t end, engine::Vector3 from, float best, size_t& hits);
   static int CellOf(double offset, const Window& window, int cells);
@@ -71,6 +71,7 @@ class NearestTargetIndex {
   std::vector<Window> _windows;         // the candidates after the first few, in growing spans
   size_t _windowCount = 0;
   std::vector<Hit> _hits;
+  std::vector<uint32_t> _kept;  // a search's nearer in turn, as it goes
   std::vector<uint32_t> _cellOf;
   double _minX = 0, _minZ = 0, _maxX = 0, _maxZ = 0;
   double _margin = 0;  // slack for rounding in the cell bounds
