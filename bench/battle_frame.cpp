@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Core/Utils/Constants.h"
@@ -140,14 +141,15 @@ Cost ReferenceMedian() {
   return Median(costs);
 }
 
-// The medians of the benchmark loop's frames and of reference frames drawn between them, a run of
-// each in turn, so that both see the same moods of a shared machine.
+// The benchmark loop's frames, each timed, and the median of reference frames drawn between them, a
+// run of each in turn, so that both see the same moods of a shared machine.
+constexpr int kRun = 20;
 struct BesideReference {
-  Cost frame, reference;
+  std::vector<Cost> frames;
+  Cost reference;
 };
 template <class Frame>
 BesideReference TimeBesideReference(benchmark::State& state, Frame frame) {
-  constexpr int kRun = 20;
   ReferenceFrame reference;
   std::vector<Cost> frames, references;
   for (auto _ : state) {
@@ -157,7 +159,7 @@ BesideReference TimeBesideReference(benchmark::State& state, Frame frame) {
     if (frames.size() % kRun == 0)
       for (int i = 0; i < kRun; ++i) references.push_back(reference.Draw());
   }
-  return {Median(frames), Median(references)};
+  return {std::move(frames), Median(references)};
 }
 
 // The program's boot, then the menus, as a run starts.
@@ -303,7 +305,7 @@ void BM_BattleFrame_Drawn(benchmark::State& state) {
   // The fight itself, under a still camera (which frames moved it is counted, for the record).
   int moved = 0;
   engine::Matrix4x4 view = ViewOf(battle.h.world());
-  const auto [frame, reference] = TimeBesideReference(state, [&] {
+  const auto [frames, reference] = TimeBesideReference(state, [&] {
     battle.h.Step();
     const engine::Matrix4x4 now = ViewOf(battle.h.world());
     moved += std::memcmp(&now, &view, sizeof now) != 0;
@@ -311,7 +313,7 @@ void BM_BattleFrame_Drawn(benchmark::State& state) {
   });
   battle.Count(state);
   if (const char* keep = std::getenv("QUORVANE_KEEP_SCREENSHOT")) battle.h.world().Service<engine::Renderer>().screenshotPath = keep;
-  Report(state, "", frame, reference);
+  Report(state, "", Median(frames), reference);
   state.counters["reference_us"] = reference.cpu;
   state.counters["camera_moves"] = moved;
   state.counters["zoom_frames"] = static_cast<double>(zoom.size());
@@ -338,16 +340,12 @@ void BM_BattleFrame_DrawnByThreads(benchmark::State& state) {
   if (!battle.ready) return state.SkipWithError("the battle could not be set up");
   TimeOpeningZoom(battle);
   auto& world = battle.h.world().Service<engine::WorldRenderer>();
-  constexpr int kCounts = 4, kRun = 20;
-  std::vector<Cost> byCount[kCounts];
+  constexpr int kCounts = 4;
   int frames = 0;
-  const Cost reference = TimeBesideReference(state, [&] {
-    const int threads = frames++ / kRun % kCounts;
-    world.workerThreads = threads;
-    const Cost start = Cost::Now();
-    battle.h.Step();
-    byCount[threads].push_back(Cost::Now() - start);
-  }).reference;
+  const auto [costs, reference] =
+      TimeBesideReference(state, [&] { world.workerThreads = frames++ / kRun % kCounts; battle.h.Step(); });
+  std::vector<Cost> byCount[kCounts];
+  for (size_t i = 0; i < costs.size(); ++i) byCount[i / kRun % kCounts].push_back(costs[i]);
   for (int t = 0; t < kCounts; ++t) Report(state, ("threads" + std::to_string(t) + "_").c_str(), Median(byCount[t]), reference);
   state.counters["reference_us"] = reference.cpu;
 }
@@ -356,8 +354,8 @@ void BM_MenuFrame_Drawn(benchmark::State& state) {
   Game game(true);
   if (!game.InScene(Constants::MenuScene)) return state.SkipWithError("the menu did not open");
   game.h.Step(game.h.FramesFor(3));  // past the opening tweens
-  const auto [frame, reference] = TimeBesideReference(state, [&] { game.h.Step(); });
-  Report(state, "", frame, reference);
+  const auto [frames, reference] = TimeBesideReference(state, [&] { game.h.Step(); });
+  Report(state, "", Median(frames), reference);
   state.counters["reference_us"] = reference.cpu;
 }
 
