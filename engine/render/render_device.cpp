@@ -4,7 +4,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/render/software_canvas.h"
@@ -22,15 +24,48 @@ int PixelEdge(float v) { return static_cast<int>(std::lround(v)); }
 
 }  // namespace
 
+bool RenderDevice::DrawsInSoftware(std::string_view glRenderer) {
+  std::string name(glRenderer);
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const char* mark : {"llvmpipe", "softpipe", "swrast", "software"})
+    if (name.find(mark) != std::string::npos) return true;
+  return false;
+}
+
+namespace {
+
+SDL_Window* OpenWindow(const std::string& title, int width, int height) {
+  return SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+}
+
+// What the current GL context says draws it, or "" when the renderer is not GL.
+std::string GlRendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).substr(0, 6) != "opengl") return "";
+  if (!SDL_GL_GetCurrentContext()) return "";
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+}  // namespace
+
 std::unique_ptr<RenderDevice> RenderDevice::CreateWindow(const std::string& title, int width, int height) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Log::Error("Could not start SDL video: {0}", SDL_GetError());
     return nullptr;
   }
+  // A software renderer's frame then goes straight to an X11 window; SDL would otherwise hand it to
+  // a GL texture, which without a GPU costs more than drawing the frame. Only the window surface
+  // reads this, and a hint from the environment wins.
+  if (std::string_view(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "") == "x11")
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   std::unique_ptr<RenderDevice> d(new RenderDevice());
   d->ownsVideo_ = true;
-  d->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  d->window_ = OpenWindow(title, width, height);
   if (!d->window_) {
     Log::Error("Could not open a window: {0}", SDL_GetError());
     return nullptr;
@@ -38,8 +73,20 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateWindow(const std::string& titl
   d->renderer_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!d->renderer_) {
     Log::Warning("No accelerated renderer ({0}); drawing in software", SDL_GetError());
-    d->renderer_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_SOFTWARE);
+  } else if (const std::string gl = GlRendererName(d->renderer_); !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && DrawsInSoftware(gl)) {
+    // A GL that runs on the processor draws our triangles slower than our own rasteriser does, and
+    // costs a full-screen texture upload each frame on top. A driver named in the environment stays.
+    Log::Info("The GL driver draws on the processor ({0}); drawing in software", gl);
+    SDL_DestroyRenderer(d->renderer_);
+    d->renderer_ = nullptr;
+    SDL_DestroyWindow(d->window_);
+    d->window_ = OpenWindow(title, width, height);
+    if (!d->window_) {
+      Log::Error("Could not open a window: {0}", SDL_GetError());
+      return nullptr;
+    }
   }
+  if (!d->renderer_) d->renderer_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_SOFTWARE);
   if (!d->renderer_) {
     Log::Error("Could not create a renderer: {0}", SDL_GetError());
     return nullptr;

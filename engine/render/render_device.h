@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/math/color.h"
@@ -37,7 +38,10 @@ class StretchCache;
 class RenderDevice {
  public:
   // A resizable window (high-DPI aware) with an accelerated vsync renderer, else a software one; null on failure.
+  // A GL that draws on the processor counts as none.
   static std::unique_ptr<RenderDevice> CreateWindow(const std::string& title, int width = 540, int height = 960);
+  // Whether a GL renderer's name is one of the drivers that draw on the processor.
+  static bool DrawsInSoftware(std::string_view glRenderer);
   // A software renderer on an off-screen RGBA surface; needs no display.
   static std::unique_ptr<RenderDevice> CreateHeadless(int width, int height);
 

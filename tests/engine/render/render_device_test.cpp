@@ -368,3 +368,26 @@ TEST(WindowDevice, OpensAPortraitWindowUnderTheDummyDriver) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window whose GL runs on the processor is drawn by our own rasteriser instead.
+TEST(WindowRenderer, GlDriversThatDrawOnTheProcessorAreKnown) {
+  const struct {
+    const char* name;
+    bool software;
+  } cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"softpipe", true},
+      {"Software Rasterizer", true},
+      {"Mesa DRI swrast", true},
+      {"Apple Software Renderer", true},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+      {"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RenderDevice::DrawsInSoftware(c.name), c.software) << c.name;
+}
+
+}  // namespace
