@@ -216,12 +216,15 @@ TEST_F(UnitModels, EveryKindHasItsOwnModelAndItsSideColour) {
     // The side's colour in the first slot: the map's unit colour for a walker, the side's building
     // colour for a building.
     engine::MaterialRef team = model->sharedMaterial(0);
-    if (p.object->GetComponent<BattleUnit>())
+    if (p.object->GetComponent<BattleUnit>()) {
       EXPECT_EQ(team, p.isPlayer ? Graph().MatPlayerUnit : Graph().MatAIUnit);
+    }
     sides[p.isPlayer ? "player" : "opponent"].insert(team);
     Look look = LookOf(*model);
     auto [it, fresh] = looks.emplace(p.id, look);
-    if (!fresh) EXPECT_EQ(it->second, look) << "both sides' copies differ only in the side's colour";
+    if (!fresh) {
+      EXPECT_EQ(it->second, look) << "both sides' copies differ only in the side's colour";
+    }
   }
   EXPECT_EQ(looks.size(), builder->Roster->Ids().size()) << "every kind was placed";
   // No two kinds alike in size, build or accents.
