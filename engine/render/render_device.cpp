@@ -185,20 +185,31 @@ void RenderDevice::FillRect(Rect rect, Color color) {
   if (opaque) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
+SDL_Surface* RenderDevice::Frame() const {
+  if (surface_) return surface_;
+  if (!window_ || !software_) return nullptr;
+  // Asked afresh each time: a resize replaces the window's surface, for SDL's renderer as for us.
+  SDL_Surface* frame = SDL_GetWindowSurface(window_);
+  if (!frame) return nullptr;
+  const Uint32 format = frame->format->format;
+  return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888 ? frame : nullptr;
+}
+
 bool RenderDevice::FillOnSurface(const SDL_FRect& r, Color color) {
   // SDL's software renderer unpacks and packs every pixel of a blended fill, and the HUD's panels
-  // are large; the headless frame's own pixels take the same fill several times faster.
-  if (!surface_ || onCanvas_) return false;
+  // are large; the frame's own pixels take the same fill several times faster.
+  SDL_Surface* frame = onCanvas_ ? nullptr : Frame();
+  if (!frame) return false;
   SDL_RenderFlush(renderer_);  // what SDL has queued lands first
-  if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return false;
+  if (SDL_MUSTLOCK(frame) && SDL_LockSurface(frame) != 0) return false;
   if (!canvas_) canvas_ = std::make_unique<SoftwareCanvas>();
-  canvas_->Wrap(static_cast<uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4);
+  canvas_->Wrap(static_cast<uint32_t*>(frame->pixels), frame->w, frame->h, frame->pitch / 4);
   if (!clips_.empty()) canvas_->SetClip(clips_.back());
   // Placed as SDL places a fill: corners toward zero, at least a pixel each way.
   using C = SoftwareCanvas;
   canvas_->FillRect(C::ToPixel(r.x), C::ToPixel(r.y), std::max(C::ToPixel(r.w), 1), std::max(C::ToPixel(r.h), 1),
                     color);
-  if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  if (SDL_MUSTLOCK(frame)) SDL_UnlockSurface(frame);
   return true;
 }
 
@@ -355,7 +366,7 @@ bool RenderDevice::DrawStretched(const Texture& texture, const SDL_Rect& src, co
     bounds = {x0, top, PixelEdge(c.xMax()) - x0, PixelEdge(FlipY(c.yMin())) - top};
   }
   const SDL_Color mod{tint.R8(), tint.G8(), tint.B8(), tint.A8()};
-  if (!stretch_->Draw(texture.data_->native, texture.data_, src, rect, bounds, mod, blend, surface_)) return false;
+  if (!stretch_->Draw(texture.data_->native, texture.data_, src, rect, bounds, mod, blend, Frame())) return false;
   ++stretched_;
   return true;
 }
@@ -416,11 +427,15 @@ void RenderDevice::DrawTriangles(std::span<const Vertex2D> vertices, std::span<c
 SoftwareCanvas* RenderDevice::BeginCanvas() {
   if (!software_ || onCanvas_) return nullptr;
   if (!canvas_) canvas_ = std::make_unique<SoftwareCanvas>();
-  if (surface_) {
+  canvasFrame_ = Frame();
+  if (canvasFrame_) {
     // What SDL has queued lands first.
     SDL_RenderFlush(renderer_);
-    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return nullptr;
-    canvas_->Wrap(static_cast<uint32_t*>(surface_->pixels), surface_->w, surface_->h, surface_->pitch / 4);
+    if (SDL_MUSTLOCK(canvasFrame_) && SDL_LockSurface(canvasFrame_) != 0) {
+      canvasFrame_ = nullptr;
+      return nullptr;
+    }
+    canvas_->Wrap(static_cast<uint32_t*>(canvasFrame_->pixels), canvasFrame_->w, canvasFrame_->h, canvasFrame_->pitch / 4);
   } else {
     canvas_->Resize(width_, height_);
   }
@@ -432,8 +447,9 @@ void RenderDevice::EndCanvas() {
   if (!onCanvas_) return;
   onCanvas_ = false;
   canvas_->ClearClip();
-  if (surface_) {
-    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+  if (canvasFrame_) {
+    if (SDL_MUSTLOCK(canvasFrame_)) SDL_UnlockSurface(canvasFrame_);
+    canvasFrame_ = nullptr;
     return;
   }
   int w = 0, h = 0;

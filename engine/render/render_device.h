@@ -117,7 +117,10 @@ class RenderDevice {
   RenderDevice() = default;
   void Start();
   void ApplyClip();
-  // A fill drawn into the headless surface's pixels itself, as SDL would draw it; false when it cannot.
+  // The pixels SDL's software renderer draws into, when we may write them too: the headless surface, or
+  // a software window's own 32-bit one. Null otherwise.
+  SDL_Surface* Frame() const;
+  // A fill drawn into the frame's pixels itself, as SDL would draw it; false when it cannot.
   bool FillOnSurface(const SDL_FRect& r, Color color);
   bool Prepare(const Texture& texture);
   bool DrawStretched(const Texture& texture, const SDL_Rect& src, const SDL_FRect& rect, Color tint, bool blend);
@@ -137,7 +140,8 @@ class RenderDevice {
   bool software_ = false;
   bool onCanvas_ = false;
   std::unique_ptr<SoftwareCanvas> canvas_;
-  SDL_Texture* canvasTexture_ = nullptr;  // a window's copy of the canvas
+  SDL_Surface* canvasFrame_ = nullptr;    // the frame the open canvas wraps, if any
+  SDL_Texture* canvasTexture_ = nullptr;  // otherwise the canvas's copy on the screen
   std::vector<SDL_Vertex> scratch_;
   int width_ = 0;
   int height_ = 0;

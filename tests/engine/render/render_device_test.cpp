@@ -226,50 +226,72 @@ TEST(DeviceTriangles, LeavingOutWhatDrawsNothingKeepsEveryPixel) {
   EXPECT_EQ(ours->ReadPixels(), plain->ReadPixels());
 }
 
-// Fills drawn into the headless frame's own pixels land as SDL's own fill lands them: every alpha over
-// a frame of varied pixels, fractional and negative corners, specks thinner than a pixel, past the
-// edges, and inside clips.
+// The frames the device fills itself: the headless one, and under the dummy driver a window drawn in
+// software. A window's frame keeps no alpha of its own, so only colour is compared there.
+std::vector<std::unique_ptr<RenderDevice>> OwnFrames(int width, int height) {
+  std::vector<std::unique_ptr<RenderDevice>> devices;
+  devices.push_back(RenderDevice::CreateHeadless(width, height));
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver && std::string(driver) == "dummy") devices.push_back(RenderDevice::CreateWindow("fills", width, height));
+  return devices;
+}
+
+std::vector<uint32_t> Colours(RenderDevice& device, bool withAlpha) {
+  std::vector<uint32_t> pixels = device.ReadPixels();
+  if (!withAlpha)
+    for (uint32_t& p : pixels) p |= 0xff;
+  return pixels;
+}
+
+// Fills drawn into the frame's own pixels land as SDL's own fill lands them: every alpha over a frame
+// of varied pixels, fractional and negative corners, specks thinner than a pixel, past the edges, and
+// inside clips.
 TEST(DeviceFills, OwnFillsGiveThePixelsSdlGives) {
   constexpr int kW = 64, kH = 48;
-  auto ours = RenderDevice::CreateHeadless(kW, kH), plain = RenderDevice::CreateHeadless(kW, kH);
-  std::vector<uint32_t> ground(kW * kH);
-  for (size_t i = 0; i < ground.size(); ++i) ground[i] = static_cast<uint32_t>(i * 2654435761u);
-  Texture picture = ours->CreateTexture(kW, kH, ground), plainPicture = plain->CreateTexture(kW, kH, ground);
-  ours->Clear(kBlack);
-  plain->Clear(kBlack);
-  ours->DrawTexture(picture, Rect(0, 0, kW, kH));
-  plain->DrawTexture(plainPicture, Rect(0, 0, kW, kH));
-  ASSERT_EQ(ours->ReadPixels(), plain->ReadPixels());
+  for (auto& ours : OwnFrames(kW, kH)) {
+    ASSERT_TRUE(ours && ours->software());
+    const bool alpha = ours->headless();
+    SCOPED_TRACE(alpha ? "headless" : "window");
+    auto plain = RenderDevice::CreateHeadless(kW, kH);
+    std::vector<uint32_t> ground(kW * kH);
+    for (size_t i = 0; i < ground.size(); ++i) ground[i] = static_cast<uint32_t>(i * 2654435761u);
+    Texture picture = ours->CreateTexture(kW, kH, ground), plainPicture = plain->CreateTexture(kW, kH, ground);
+    ours->Clear(kBlack);
+    plain->Clear(kBlack);
+    ours->DrawTexture(picture, Rect(0, 0, kW, kH));
+    plain->DrawTexture(plainPicture, Rect(0, 0, kW, kH));
+    ASSERT_EQ(Colours(*ours, alpha), Colours(*plain, alpha));
 
-  std::srand(11);
-  auto coord = [](float lo, float hi) { return lo + (hi - lo) * static_cast<float>(std::rand()) / RAND_MAX; };
-  const Rect clips[] = {Rect(0, 0, 0, 0), Rect(5.4f, 7.6f, 30.2f, 20.5f), Rect(-10, 30, 100, 40)};
-  for (int f = 0; f < 600; ++f) {
-    const Rect& clip = clips[f % 3];
-    const bool clipped = clip.width > 0;
-    const float x = coord(-8, kW + 4), y = coord(-8, kH + 4);
-    const float w = f % 5 == 0 ? coord(0.05f, 1.5f) : coord(0.5f, 40), h = f % 7 == 0 ? coord(0.05f, 1.5f) : coord(0.5f, 30);
-    // Every alpha in turn, opaque included.
-    const Color c(coord(0, 1), coord(0, 1), coord(0, 1), static_cast<float>(f % 256) / 255);
-    if (clipped) ours->PushClip(clip);
-    ours->FillRect(Rect(x, y, w, h), c);
-    if (clipped) ours->PopClip();
-    if (c.A8() == 0) continue;
-    SDL_Renderer* sdl = plain->native();
-    const SDL_Rect sdlClip{static_cast<int>(std::lround(clip.xMin())), static_cast<int>(std::lround(kH - clip.yMax())),
-                           static_cast<int>(std::lround(clip.xMax())) - static_cast<int>(std::lround(clip.xMin())),
-                           static_cast<int>(std::lround(kH - clip.yMin())) - static_cast<int>(std::lround(kH - clip.yMax()))};
-    SDL_RenderSetClipRect(sdl, clipped ? &sdlClip : nullptr);
-    SDL_SetRenderDrawBlendMode(sdl, c.A8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(sdl, c.R8(), c.G8(), c.B8(), c.A8());
-    const SDL_FRect r{x, kH - (y + h), w, h};
-    SDL_RenderFillRectF(sdl, &r);
-    SDL_RenderSetClipRect(sdl, nullptr);
-    if (f % 50 == 49) {
-      ASSERT_EQ(ours->ReadPixels(), plain->ReadPixels()) << "after fill " << f;
+    std::srand(11);
+    auto coord = [](float lo, float hi) { return lo + (hi - lo) * static_cast<float>(std::rand()) / RAND_MAX; };
+    const Rect clips[] = {Rect(0, 0, 0, 0), Rect(5.4f, 7.6f, 30.2f, 20.5f), Rect(-10, 30, 100, 40)};
+    for (int f = 0; f < 600; ++f) {
+      const Rect& clip = clips[f % 3];
+      const bool clipped = clip.width > 0;
+      const float x = coord(-8, kW + 4), y = coord(-8, kH + 4);
+      const float w = f % 5 == 0 ? coord(0.05f, 1.5f) : coord(0.5f, 40), h = f % 7 == 0 ? coord(0.05f, 1.5f) : coord(0.5f, 30);
+      // Every alpha in turn, opaque included.
+      const Color c(coord(0, 1), coord(0, 1), coord(0, 1), static_cast<float>(f % 256) / 255);
+      if (clipped) ours->PushClip(clip);
+      ours->FillRect(Rect(x, y, w, h), c);
+      if (clipped) ours->PopClip();
+      if (c.A8() == 0) continue;
+      SDL_Renderer* sdl = plain->native();
+      const SDL_Rect sdlClip{static_cast<int>(std::lround(clip.xMin())), static_cast<int>(std::lround(kH - clip.yMax())),
+                             static_cast<int>(std::lround(clip.xMax())) - static_cast<int>(std::lround(clip.xMin())),
+                             static_cast<int>(std::lround(kH - clip.yMin())) - static_cast<int>(std::lround(kH - clip.yMax()))};
+      SDL_RenderSetClipRect(sdl, clipped ? &sdlClip : nullptr);
+      SDL_SetRenderDrawBlendMode(sdl, c.A8() == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(sdl, c.R8(), c.G8(), c.B8(), c.A8());
+      const SDL_FRect r{x, kH - (y + h), w, h};
+      SDL_RenderFillRectF(sdl, &r);
+      SDL_RenderSetClipRect(sdl, nullptr);
+      if (f % 50 == 49) {
+        ASSERT_EQ(Colours(*ours, alpha), Colours(*plain, alpha)) << "after fill " << f;
+      }
     }
+    EXPECT_EQ(Colours(*ours, alpha), Colours(*plain, alpha));
   }
-  EXPECT_EQ(ours->ReadPixels(), plain->ReadPixels());
 }
 
 // Scaled pictures drawn from their kept stretch give the pixels SDL's own stretch gives: blended and
