@@ -215,8 +215,8 @@ TEST(SoftwareCanvas, TheClipCutsWithoutMovingAnEdge) {
   }
 }
 
-// The device's canvas is its frame, on the headless device and handed over whole on a window drawn
-// in software; SDL draws on over it afterwards.
+// The device's canvas is its frame, on the headless device and on a window drawn in software; SDL
+// draws on over it afterwards.
 TEST(SoftwareCanvas, TheDeviceCanvasIsTheFrameOnEitherDevice) {
   std::vector<std::unique_ptr<RenderDevice>> devices;
   devices.push_back(RenderDevice::CreateHeadless(540, 960));
