@@ -34,7 +34,16 @@ RectTransform& CreateUiObject(World& world, std::string name, RectTransform* par
 
 // ---- geometry ----
 
-RectTransform* RectTransform::parentRect() const { return RectOf(transform().parent()); }
+RectTransform* RectTransform::parentRect() const {
+  // The layout asks this many times a frame; a parent's rectangle stays while both live on.
+  Transform* parent = transform().parent();
+  if (parent && parent == parentFor_)
+    if (RectTransform* kept = parentRect_.Get(); kept && !kept->isDestroying()) return kept;
+  RectTransform* found = RectOf(parent);
+  parentFor_ = parent;
+  parentRect_ = Handle<RectTransform>(found);
+  return found;
+}
 
 Vector2 RectTransform::ParentSize() const {
   RectTransform* p = parentRect();

@@ -130,6 +130,8 @@ class RectTransform : public Component {
   bool written_ = false;
   Vector2 written_xy_;
 
+  mutable const Transform* parentFor_ = nullptr;
+  mutable Handle<RectTransform> parentRect_;
   mutable UiParts parts_;
   mutable size_t partsCount_ = static_cast<size_t>(-1);
   mutable const Component* partsBackPtr_ = nullptr;

@@ -123,6 +123,22 @@ TEST_F(RectTransformTest, ReparentedRectTakesItsPlaceFromItsNewParent) {
   ExpectCorners(child, Rect::MinMax(357.5f, 467.5f, 382.5f, 492.5f));
 }
 
+// A child keeps its parent's rectangle between asks, so one on its way out, and the one that
+// replaces it, must still be seen.
+TEST_F(RectTransformTest, AChildSeesItsParentsRectangleGoAndAnotherCome) {
+  RectTransform& parent = Box(*canvas, "parent", {0, 0}, {400, 300}, false);
+  Object& holder = parent.gameObject();
+  RectTransform& child = CreateUiObject(world(), "child", &parent);
+  child.Stretch({0, 0}, {0, 0});
+  EXPECT_EQ(child.rect().size(), (Vector2{400, 300}));
+  world().Destroy(parent);
+  EXPECT_EQ(child.rect().size(), (Vector2{0, 0})) << "a rectangle being destroyed is no parent";
+  Update();
+  RectTransform& next = holder.AddComponent<RectTransform>();
+  next.setSizeDelta({120, 80});
+  EXPECT_EQ(child.rect().size(), (Vector2{120, 80}));
+}
+
 TEST_F(RectTransformTest, ScreenPointsAgainstARectangle) {
   RectTransform& rt = Box(*canvas, "box", {0, 0}, {200, 100});  // pixels 220..320 x 455..505
   Vector2 local;
