@@ -41,7 +41,9 @@ struct FirstRun : testing::FirstMatchRun {
     AIManager* ai = Find<AIManager>();
     ASSERT_NE(ai, nullptr);
     ASSERT_TRUE(h.StepUntil([&] { return ai->AIBrain && ai->AIBrain->Brain; }, 64 * 5));
-    if (ai->TutorialBrain()) EXPECT_EQ(ai->AIBrain->Brain, ai->TutorialBrain()) << "the first match plays the tutorial brain";
+    if (ai->TutorialBrain()) {
+      EXPECT_EQ(ai->AIBrain->Brain, ai->TutorialBrain()) << "the first match plays the tutorial brain";
+    }
     ASSERT_TRUE(StepToFreeze());
     EXPECT_TRUE(Drag()->IsActive()) << "frozen only after GameStartEvent";
     auto* camera = Find<CameraDragController>();

@@ -269,8 +269,9 @@ TEST(MenuUnitCatalogue, EveryKindHasArtOfItsOwnOnItsCardsAndItsPopup) {
     EXPECT_TRUE(h.world().Service<engine::SpriteLibrary>().Has(art)) << unit->Id() << ": " << art;
     auto [it, fresh] = owner.emplace(art, unit->Id());
     EXPECT_TRUE(fresh) << unit->Id() << " and " << it->second << " share " << art;
-    if (const StructureUnitProps* s = UnitCardProps::Structure(*unit))
+    if (const StructureUnitProps* s = UnitCardProps::Structure(*unit)) {
       EXPECT_EQ(s->StructureThumbnail, art) << unit->Id() << "'s popup shows its own picture";
+    }
   }
 }
 
