@@ -195,7 +195,7 @@ void SoftwareCanvas::FillRect(int x, int y, int width, int height, Color color) 
   Bytes shareBytes;
   for (int i = 0; i < 4; ++i) std::memcpy(reinterpret_cast<char*>(&shareBytes) + 4 * i, &share, 4);
   const Wide src = __builtin_convertvector(shareBytes, Wide);
-  auto blend = [&](Wide d) {
+  auto blend = [&](const Wide& d) {  // by reference: a 32-byte vector by value has no fixed ABI here
     const Wide t = d * static_cast<uint16_t>(keep);
     return __builtin_convertvector(((t + 1 + (t >> 8)) >> 8) + src, Bytes);
   };

@@ -54,7 +54,7 @@ void GameplayTutorialPanel::ShowDrag(engine::Transform* worldTarget, std::option
   _lastFollowTarget = followTarget;
   _lastMoveDuration = moveDuration.value_or(_moveDuration);
   _lastHoldAtTarget = holdAtTarget.value_or(_holdAtTarget);
-  Start(&worldTarget->gameObject(), _lastOffsetWS, _lastFollowTarget, _lastMoveDuration, _lastHoldAtTarget);
+  StartHint(&worldTarget->gameObject(), _lastOffsetWS, _lastFollowTarget, _lastMoveDuration, _lastHoldAtTarget);
 }
 
 void GameplayTutorialPanel::RestartHandAnimation() {
@@ -71,7 +71,7 @@ void GameplayTutorialPanel::RestartHandAnimation() {
     hand->transform().setLocalScale({1, 1, 1});
   }
   KillHandTweens();
-  Start(target, _lastOffsetWS, _lastFollowTarget, _lastMoveDuration, _lastHoldAtTarget);
+  StartHint(target, _lastOffsetWS, _lastFollowTarget, _lastMoveDuration, _lastHoldAtTarget);
 }
 
 void GameplayTutorialPanel::KillHandTweens() {
@@ -95,8 +95,8 @@ void GameplayTutorialPanel::Cancel(bool hideHand, bool resetToRest, bool touchCa
     if (engine::Object* canvas = TutorialCanvas.Get()) canvas->SetActive(false);
 }
 
-void GameplayTutorialPanel::Start(engine::Object* target, engine::Vector3 offset, bool follow, float moveDuration,
-                                  float hold) {
+void GameplayTutorialPanel::StartHint(engine::Object* target, engine::Vector3 offset, bool follow, float moveDuration,
+                                      float hold) {
   Cancel(false, false, false);
   if (engine::Object* canvas = TutorialCanvas.Get()) canvas->SetActive(true);
   // A canvas shown just now has not been laid over the screen yet.

@@ -50,7 +50,7 @@ class GameplayTutorialPanel : public engine::Component {
 
  private:
   void Cancel(bool hideHand, bool resetToRest, bool touchCanvas);
-  void Start(engine::Object* target, engine::Vector3 offset, bool follow, float moveDuration, float hold);
+  void StartHint(engine::Object* target, engine::Vector3 offset, bool follow, float moveDuration, float hold);
   void ApplyCutout();
   engine::Task<> Loop(engine::CancellationToken token, int runId);
   engine::Vector2 HandPositionOf(engine::Vector3 world) const;

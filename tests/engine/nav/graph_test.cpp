@@ -161,7 +161,9 @@ TEST(NavGraphLabels, AreTheSideStepConnectedPartsOfRandomGrids) {
       if (!cells[c]) continue;
       auto [it, fresh] = partOfLabel.emplace(g.Area(c), part[c]);
       ASSERT_EQ(it->second, part[c]) << "cell " << c;  // one label, one part
-      if (fresh) ASSERT_TRUE(labelled.insert(part[c]).second) << "cell " << c;  // one part, one label
+      if (fresh) {
+        ASSERT_TRUE(labelled.insert(part[c]).second) << "cell " << c;  // one part, one label
+      }
     }
     EXPECT_EQ(static_cast<int>(labelled.size()), parts);
   }

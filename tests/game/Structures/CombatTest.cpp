@@ -302,7 +302,9 @@ TEST_P(DropCut, LeavesItWhereItIs) {
   const float y = unit.transform().localPosition().y;
   // Past the drop's end, before the sink's.
   h.Step(Frames(0.45));
-  if (!destroyed) EXPECT_FLOAT_EQ(unit.transform().localPosition().y, y);
+  if (!destroyed) {
+    EXPECT_FLOAT_EQ(unit.transform().localPosition().y, y);
+  }
   EXPECT_FALSE(unit.SpawnProgress->gameObject().activeSelf());
 }
 
