@@ -195,15 +195,19 @@ SDL_Surface* RenderDevice::Frame() const {
   return format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888 ? frame : nullptr;
 }
 
-bool RenderDevice::FillOnSurface(const SDL_FRect& r, Color color) {
-  // SDL's software renderer unpacks and packs every pixel of a blended fill, and the HUD's panels
-  // are large; the frame's own pixels take the same fill several times faster.
-  SDL_Surface* frame = onCanvas_ ? nullptr : Frame();
-  if (!frame) return false;
+bool RenderDevice::WrapFrame(SDL_Surface* frame) {
   SDL_RenderFlush(renderer_);  // what SDL has queued lands first
   if (SDL_MUSTLOCK(frame) && SDL_LockSurface(frame) != 0) return false;
   if (!canvas_) canvas_ = std::make_unique<SoftwareCanvas>();
   canvas_->Wrap(static_cast<uint32_t*>(frame->pixels), frame->w, frame->h, frame->pitch / 4);
+  return true;
+}
+
+bool RenderDevice::FillOnSurface(const SDL_FRect& r, Color color) {
+  // SDL's software renderer unpacks and packs every pixel of a blended fill, and the HUD's panels
+  // are large; the frame's own pixels take the same fill several times faster.
+  SDL_Surface* frame = onCanvas_ ? nullptr : Frame();
+  if (!frame || !WrapFrame(frame)) return false;
   if (!clips_.empty()) canvas_->SetClip(clips_.back());
   // Placed as SDL places a fill: corners toward zero, at least a pixel each way.
   using C = SoftwareCanvas;
@@ -426,17 +430,14 @@ void RenderDevice::DrawTriangles(std::span<const Vertex2D> vertices, std::span<c
 
 SoftwareCanvas* RenderDevice::BeginCanvas() {
   if (!software_ || onCanvas_) return nullptr;
-  if (!canvas_) canvas_ = std::make_unique<SoftwareCanvas>();
   canvasFrame_ = Frame();
   if (canvasFrame_) {
-    // What SDL has queued lands first.
-    SDL_RenderFlush(renderer_);
-    if (SDL_MUSTLOCK(canvasFrame_) && SDL_LockSurface(canvasFrame_) != 0) {
+    if (!WrapFrame(canvasFrame_)) {
       canvasFrame_ = nullptr;
       return nullptr;
     }
-    canvas_->Wrap(static_cast<uint32_t*>(canvasFrame_->pixels), canvasFrame_->w, canvasFrame_->h, canvasFrame_->pitch / 4);
   } else {
+    if (!canvas_) canvas_ = std::make_unique<SoftwareCanvas>();
     canvas_->Resize(width_, height_);
   }
   onCanvas_ = true;

@@ -120,6 +120,8 @@ class RenderDevice {
   // The pixels SDL's software renderer draws into, when we may write them too: the headless surface, or
   // a software window's own 32-bit one. Null otherwise.
   SDL_Surface* Frame() const;
+  // The canvas over the frame's pixels, after what SDL has queued; false when the frame cannot be locked.
+  bool WrapFrame(SDL_Surface* frame);
   // A fill drawn into the frame's pixels itself, as SDL would draw it; false when it cannot.
   bool FillOnSurface(const SDL_FRect& r, Color color);
   bool Prepare(const Texture& texture);
